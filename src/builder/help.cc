@@ -1,0 +1,8 @@
+#include "builder/help.h"
+
+namespace vellumark {
+
+void SeeCOMMAND(Game&) {}
+void UsageBox(Game&) {}
+
+}  // namespace vellumark

@@ -1,0 +1,13 @@
+// The record viewer (ZOUT) and the line editor (ZMODIFY).
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+void ZeeOut(Game& g);
+void ModifyLine(Game& g);
+
+}  // namespace vellumark

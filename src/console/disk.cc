@@ -1,0 +1,87 @@
+#include "console/disk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vellumark {
+namespace {
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, text_->size() - at_);
+    std::memcpy(buffer, text_->data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> MemoryDisk::List() {
+  std::vector<std::string> names;
+  for (const auto& e : entries_) names.push_back(e.name);
+  return names;
+}
+
+MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) {
+  for (auto& e : entries_) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
+const MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) const {
+  for (const auto& e : entries_) {
+    if (e.name == name) return &e;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ByteSource> MemoryDisk::OpenRead(const std::string& name) {
+  const Entry* e = Find(name);
+  if (e == nullptr) return nullptr;
+  return std::make_unique<StringSource>(e->content);
+}
+
+bool MemoryDisk::Replace(const std::string& name, std::string_view content) {
+  if (fail_writes) return false;
+  Put(name, std::string(content));
+  return true;
+}
+
+bool MemoryDisk::Append(const std::string& name, std::string_view content) {
+  if (fail_writes) return false;
+  const std::string* old = Get(name);
+  Put(name, (old ? *old : std::string()) + std::string(content));
+  return true;
+}
+
+void MemoryDisk::Put(const std::string& name, std::string content) {
+  auto text = std::make_shared<const std::string>(std::move(content));
+  if (Entry* e = Find(name)) {
+    e->content = std::move(text);
+    return;
+  }
+  entries_.push_back(Entry{name, std::move(text)});
+  ++generation_;
+}
+
+const std::string* MemoryDisk::Get(const std::string& name) const {
+  const Entry* e = Find(name);
+  return e ? e->content.get() : nullptr;
+}
+
+void MemoryDisk::Remove(const std::string& name) {
+  std::erase_if(entries_, [&](const Entry& e) { return e.name == name; });
+  ++generation_;
+}
+
+std::unique_ptr<Disk> MakeRealDisk(std::string) { return std::make_unique<MemoryDisk>(); }
+
+}  // namespace vellumark

@@ -1,0 +1,70 @@
+// The world folder as the game reaches it. The real disk is one folder of the
+// file system; tests may use the in-memory disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumark {
+
+// Bytes of one open file, read in order. Read returns 0 at the end and throws
+// RuntimeError (code 100, a read error) when the file cannot be read.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // Names of the regular files of the folder (symbolic links included).
+  virtual std::vector<std::string> List() = 0;
+  // A value that changes whenever entries of the folder may have been added,
+  // removed or renamed since it was last read.
+  virtual std::uint64_t Generation() = 0;
+  // Opens an entry for reading; nullptr when it does not exist or cannot be read.
+  virtual std::unique_ptr<ByteSource> OpenRead(const std::string& name) = 0;
+  // Replaces (or creates) an entry with `content` so that at every moment the
+  // entry holds either its old or its new bytes. A symbolic link is replaced,
+  // never written through. false on any failure, with the old entry intact.
+  virtual bool Replace(const std::string& name, std::string_view content) = 0;
+  // Appends to an entry, creating it when missing. false on any failure.
+  virtual bool Append(const std::string& name, std::string_view content) = 0;
+};
+
+// The real folder of the file system.
+std::unique_ptr<Disk> MakeRealDisk(std::string folder);
+
+// An in-memory folder, for tests.
+class MemoryDisk : public Disk {
+ public:
+  std::vector<std::string> List() override;
+  std::uint64_t Generation() override { return generation_; }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
+  bool Replace(const std::string& name, std::string_view content) override;
+  bool Append(const std::string& name, std::string_view content) override;
+
+  // Direct access for tests.
+  void Put(const std::string& name, std::string content);
+  const std::string* Get(const std::string& name) const;
+  void Remove(const std::string& name);
+  // Makes every later write fail.
+  bool fail_writes = false;
+
+ private:
+  struct Entry {
+    std::string name;
+    std::shared_ptr<const std::string> content;
+  };
+  Entry* Find(const std::string& name);
+  const Entry* Find(const std::string& name) const;
+  std::vector<Entry> entries_;
+  std::uint64_t generation_ = 1;
+};
+
+}  // namespace vellumark

@@ -1,0 +1,22 @@
+// The real front end for the process's standard input and output: the
+// terminal when standard output is one, a plain transcript otherwise.
+#pragma once
+
+#include <memory>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/speaker.h"
+
+namespace vellumark {
+
+struct FrontEnd {
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Speaker> speaker;
+};
+
+// Sets up the console, the clock and the speaker, and the signal handling.
+FrontEnd OpenFrontEnd();
+
+}  // namespace vellumark

@@ -1,0 +1,16 @@
+// The configuration file VelCFG.wpd and the log file VelLOG.wpd.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+void CheckallFiles(Game& g);
+void CheckForFiles(Game& g, int kind);
+void GetConfig(Game& g);
+void PutConfig(Game& g);
+void MakeLogFile(Game& g);
+
+}  // namespace vellumark

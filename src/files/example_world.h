@@ -1,0 +1,12 @@
+// The example world written on the first run.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+void MakeDummy(Game& g);
+
+}  // namespace vellumark

@@ -1,0 +1,18 @@
+// The carried item: TAKE, DROP and LOOK.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+void TakeItem(Game& g);
+void TakeTheItem(Game& g);
+void SliceEm(Game& g);
+void DropTheItem(Game& g);
+void LookatItem(Game& g);
+// The characters in front of the first blank (the whole text when it has none).
+std::string_view FirstWord(std::string_view text);
+
+}  // namespace vellumark

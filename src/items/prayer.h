@@ -1,0 +1,13 @@
+// Prayer and cursing.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+void Prayer(Game& g);
+void Curse(Game& g);
+
+}  // namespace vellumark

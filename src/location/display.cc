@@ -1,0 +1,10 @@
+#include "location/display.h"
+
+namespace vellumark {
+
+void SeeRoom(Game&) {}
+void DarkDisplay(Game&) {}
+void WordPause(Game&) {}
+void AtColor(Game&) {}
+
+}  // namespace vellumark

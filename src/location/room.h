@@ -1,0 +1,21 @@
+// Loading and saving the current location, and the links of its line 1.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+// Loads the position file of `name` into the RoomRecord; counts a move.
+void GetRoom(Game& g, std::string_view name);
+// Writes the RoomRecord to the file named by FileName; exit code 4 on failure.
+void MakeAddFile(Game& g);
+// Position := the 8-character target after the first "*", "?" or "@" of Line1.
+void ReadLinkTarget(Game& g);
+void LookLinkTarget(Game& g);
+void BackLinkTarget(Game& g);
+// Keyword := the word after the first "&" of Line1.
+void ExtractKeyword(Game& g);
+
+}  // namespace vellumark

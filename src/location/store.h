@@ -1,0 +1,51 @@
+// The position store: finds the file a name means by the 8.3 matching rules
+// (letters without regard to case, trailing blanks of the name part ignored,
+// 8 significant characters of the name part and 3 of the extension) and reads
+// and rewrites files safely inside the world folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "console/disk.h"
+
+namespace vellumark {
+
+class PositionStore {
+ public:
+  explicit PositionStore(Disk& disk);
+
+  // The match key of a file name ("NAME.EXT" in capitals, 8.3 significant),
+  // or nullopt for a name that finds no file (empty name part).
+  static std::optional<std::string> MatchKey(std::string_view file_name);
+  // False for a name the file system cannot hold inside the world folder:
+  // holding "/" or a NUL byte, or "." or "..".
+  static bool Holdable(std::string_view file_name);
+
+  // The folder entry that `file_name` matches, if any.
+  std::optional<std::string> Resolve(std::string_view file_name);
+  // Opens the matched entry; nullptr when there is none or it cannot be read.
+  std::unique_ptr<ByteSource> OpenRead(std::string_view file_name);
+  // Rewrites the matched entry safely, or creates the name's 8.3 form. False
+  // on any failure (the old file then stays as it was).
+  bool Replace(std::string_view file_name, std::string_view content);
+  // Appends to the matched entry, or creates it. False on any failure.
+  bool Append(std::string_view file_name, std::string_view content);
+
+  Disk& disk() { return disk_; }
+
+ private:
+  void Refresh(bool force);
+  std::string NewEntryName(std::string_view file_name) const;
+
+  Disk& disk_;
+  std::unordered_map<std::string, std::string> index_;  // key -> entry name
+  std::uint64_t generation_ = 0;
+  bool indexed_ = false;
+};
+
+}  // namespace vellumark

@@ -1,0 +1,13 @@
+// The winning and losing endings; both end the run.
+#pragma once
+
+#include <string_view>
+
+#include "play/game.h"
+
+namespace vellumark {
+
+[[noreturn]] void YouWin(Game& g);
+[[noreturn]] void YouLose(Game& g);
+
+}  // namespace vellumark

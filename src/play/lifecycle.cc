@@ -1,0 +1,126 @@
+#include "play/lifecycle.h"
+
+#include "builder/help.h"
+#include "console/run_end.h"
+#include "files/config.h"
+#include "play/orderly_end.h"
+#include "play/tunes.h"
+#include "play/turn_loop.h"
+
+namespace vellumark {
+namespace {
+
+constexpr const char* kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
+
+std::string TwoDigits(int n) {
+  std::string s = std::to_string(n);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+// The start-up sequence; every way out of it throws.
+[[noreturn]] void StartUp(Game& g) {
+  g.con.TextColor(3);
+  g.con.TextBackground(0);
+  g.DebugOn = false;
+  InitGame(g);
+  CheckParams(g);
+  CheckallFiles(g);
+  GetConfig(g);
+  FluteTune(g);
+  g.con.TextColor(2);
+  PlayLoop(g);
+  PutConfig(g);
+  MakeLogFile(g);
+  EndShowUsage(g);
+}
+
+int Report(Game& g, const RuntimeError& e) {
+  const std::string text = RuntimeErrorText(e);
+  bool shown = false;
+  if (!e.console_failed) {
+    try {
+      g.con.WriteLn(text);
+      g.con.Flush();
+      shown = true;
+    } catch (const RuntimeError&) {
+    }
+  }
+  if (!shown) g.con.ReportFailure(text);
+  return e.code;
+}
+
+}  // namespace
+
+std::string DateString(const LocalTime& now) {
+  const int weekday = now.weekday >= 0 && now.weekday < 7 ? now.weekday : 0;
+  const int hour = now.hour > 12 ? now.hour - 12 : now.hour;
+  return std::string(kWeekdays[weekday]) + ", " + std::to_string(now.month) + "/" +
+         std::to_string(now.day) + "/" + std::to_string(now.year) + "   Time : " +
+         std::to_string(hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) +
+         (now.hour > 12 ? " p.m." : " a.m.");
+}
+
+void InitGame(Game& g) {
+  g.ColorNumber = 2;
+  g.LastKey = ' ';
+  g.DebugText1 = "Debug1";
+  g.DebugText2 = "Debug2";
+  g.DebugText3 = "Debug3";
+  g.TitleLine = "Vellumark v. Beta 8.6 ";
+  g.TitleLine += DateString(g.platform.clock.Now());
+  WriteLn(g, g.TitleLine);
+}
+
+void CheckParams(Game& g) {
+  const auto& args = g.platform.args;
+  if (!args.empty() && args[0] == "/?") {
+    g.ShowUsage = true;
+    EndShowUsage(g);
+  }
+  Text joined;
+  for (const auto& a : args) joined += a;
+  g.Parword = UpperCase(joined);
+  if (Contains(g.Parword, "/DEBUG")) g.DebugOn = true;
+  if (const std::size_t p = Pos("/P", g.Parword); p != 0) {
+    GetConfig(g);
+    g.Position = Copy(g.Parword, static_cast<long>(p) + 2, 8);
+    PutConfig(g);
+  }
+}
+
+void EndShowUsage(Game& g) {
+  Trace(g, "EndShowUsage");
+  if (g.ShowUsage) UsageBox(g);
+  g.con.Flush();
+  g.platform.runner.Run("Exit", "win");
+  throw RunEnd{0};
+}
+
+int RunGame(Platform& platform) {
+  Game g(platform);
+  try {
+    try {
+      StartUp(g);
+    } catch (const InputStopped& stop) {
+      OrderlyEnd(g, stop.signal);
+      g.con.Flush();
+      return stop.signal == 0 ? 0 : 128 + stop.signal;
+    }
+  } catch (const RunEnd& end) {
+    try {
+      g.con.Flush();
+    } catch (const RuntimeError& e) {
+      return Report(g, e);
+    }
+    return end.exit_code;
+  } catch (const RuntimeError& e) {
+    return Report(g, e);
+  } catch (const InputStopped& stop) {
+    // Input stopped again while the run was ending in order.
+    return stop.signal == 0 ? 0 : 128 + stop.signal;
+  }
+  return 0;
+}
+
+}  // namespace vellumark
