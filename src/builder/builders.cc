@@ -1,10 +1,109 @@
 #include "builder/builders.h"
 
-namespace vellumark {
+#include <string>
 
-void ShowRoom(Game&) {}
-void BuildRoom(Game&) {}
-void JustLike(Game&) {}
-void WriteBook(Game&) {}
+#include "builder/dialogue.h"
+#include "builder/viewer.h"
+#include "location/room.h"
+
+namespace vellumark {
+namespace {
+
+// Writes `prompt` on a line of its own and reads the answer into `line`.
+void Ask(Game& g, std::string_view prompt, Str<100>& line) {
+  WriteLn(g, prompt);
+  line = g.con.ReadLine();
+}
+
+// Writes `prompt` with the cursor left after it and reads the answer.
+template <std::size_t N>
+void AskInline(Game& g, std::string_view prompt, Str<N>& line) {
+  g.con.Write(prompt);
+  line = g.con.ReadLine();
+}
+
+}  // namespace
+
+void ShowRoom(Game& g) {
+  g.con.ClrScr();
+  Trace(g, "ShowRoom");
+  WriteLn(g, g.Line1);
+  WriteLn(g);
+  for (int n = 2; n <= 5; ++n) WriteLn(g, g.Line(n));
+  WriteLn(g);
+  for (int n = 6; n <= 12; ++n) WriteLn(g, g.Line(n));
+  WriteLn(g);
+  WriteLn(g, "To be saved as : " + g.FileName.str() + ".wpd");
+  WriteLn(g);
+}
+
+void BuildRoom(Game& g) {
+  bool confirmed = false;
+  g.NoWayPending = false;
+  while (!confirmed) {
+    WriteLn(g, g.Memo);
+    Ask(g, "Full Name of New Position", g.Line1);
+    AskInline(g, "FILE this position as... (1-8 Characters, no extension:)", g.FileName);
+    WriteSavedAs(g);
+    Ask(g, "Describe (1 of 4)", g.Line2);
+    Ask(g, "Describe (2 of 4)", g.Line3);
+    Ask(g, "Describe (3 of 4)", g.Line4);
+    Ask(g, "Describe (4 of 4)", g.Line5);
+    AskInline(g, "North to..", g.Line6);
+    AskInline(g, "South to..", g.Line7);
+    AskInline(g, "East to..", g.Line8);
+    AskInline(g, "West to..", g.Line9);
+    AskInline(g, "Up to..", g.Line10);
+    AskInline(g, "Down to..", g.Line11);
+    Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line12);
+    ShowRoom(g);
+    WriteLn(g, "Is Room OK ?");
+    confirmed = Confirmed(g);
+  }
+  SaveRecord(g);
+}
+
+void JustLike(Game& g) {
+  g.NoWayPending = false;
+  AskInline(g, "Memo:", g.Memo);
+  g.Memo = Text("This is Just like + Position ") += g.Memo;
+  WriteLn(g, "Room to Copy");
+  g.Position = g.con.ReadLine();
+  // A room that cannot be loaded leaves the current record, which is copied.
+  GetRoom(g, g.Position);
+  ZeeOut(g);
+  WriteLn(g, "Save As File Name(1-8 Characters, no extension):");
+  g.FileName = g.con.ReadLine();
+  WriteSavedAs(g);
+  g.Line1 = (Text(g.FileName) += '$') += g.Line1;
+  SaveRecord(g);
+}
+
+void WriteBook(Game& g) {
+  bool confirmed = false;
+  g.NoWayPending = false;
+  Str<100> read_to;
+  while (!confirmed) {
+    WriteLn(g, "Insert READ in = " + g.Line1.str());
+    WriteLn(g, "This page will be Filed As (1-8 Characters, no extension):");
+    g.FileName = g.con.ReadLine();
+    WriteSavedAs(g);
+    g.Line1 = g.FileName;
+    Ask(g, "Describe Page Line 1 (1 of 4)", g.Line2);
+    Ask(g, "Describe Page Line 2 (2 of 4)", g.Line3);
+    Ask(g, "Describe Page Line 3 (3 of 4)", g.Line4);
+    Ask(g, "Describe Page Line 4 (4 of 4)", g.Line5);
+    AskInline(g, "READ TO..", read_to);
+    // Eight blanks keep the "*" target's 8-character window clear of the "@".
+    g.Line1 += " READ *";
+    g.Line1 += read_to;
+    g.Line1 += "        @";
+    g.Line1 += g.Position;
+    ShowRoom(g);
+    WriteLn(g, "Is Page OK ?");
+    confirmed = Confirmed(g);
+  }
+  SaveRecord(g);
+}
 
 }  // namespace vellumark

@@ -1,7 +1,65 @@
 #include "builder/make_five.h"
 
-namespace vellumark {
+#include <string>
 
-void MakeFive(Game&) {}
+#include "builder/builders.h"
+#include "builder/dialogue.h"
+
+namespace vellumark {
+namespace {
+
+Str<100> Numbered(const Str<20>& base, int k) {
+  Str<100> name = base;
+  name += static_cast<char>('0' + k);
+  return name;
+}
+
+}  // namespace
+
+void MakeFive(Game& g) {
+  bool confirmed = false;
+  g.NoWayPending = false;
+  while (!confirmed) {
+    WriteLn(g, "Full Name of Room");
+    g.Line1 = g.con.ReadLine();
+    g.con.Write("Give a base name: FILE AS... (1-7 Characters, no extension):");
+    g.FileName = g.con.ReadLine();
+    WriteSavedAs(g);
+    WriteLn(g, "Temporarily Describe (1 of 4)");
+    g.Line2 = g.con.ReadLine();
+    WriteLn(g, "Describe (2 of 4)");
+    g.Line3 = g.con.ReadLine();
+    WriteLn(g, "Describe (3 of 4)");
+    g.Line4 = g.con.ReadLine();
+    WriteLn(g, "Describe (4 of 4)");
+    g.Line5 = g.con.ReadLine();
+    for (int n = 6; n <= 12; ++n) g.Line(n).clear();
+    ShowRoom(g);
+    WriteLn(g, "Is Basic Room OK ?");
+    confirmed = Confirmed(g);
+  }
+  WriteLn(g);
+  WriteLn(g, "Uplinks are North to start - you may MODIFY ...");
+  WriteLn(g, "Write down the name of the base file for reference.");
+  WriteLn(g, "Press a key to continue...");
+  WaitKey(g);
+
+  const Str<20> base = g.FileName;
+  const Str<100> first_description = g.Line2;
+  for (int k = 1; k <= 5; ++k) {
+    g.FileName = Numbered(base, k);
+    g.Line1 = g.FileName;
+    g.Line2 = first_description;
+    g.Line2 += " Link #";
+    g.Line2 += static_cast<char>('0' + k);
+    g.Line7 = k == 1 ? g.Oldposition : Numbered(base, k - 1);
+    // The last room's North link names the last room itself.
+    g.Line6 = Numbered(base, k < 5 ? k + 1 : 5);
+    SaveRecord(g);
+  }
+  WriteLn(g, "Five files linked N and S ...");
+  WriteLn(g, "Press a key to continue...");
+  WaitKey(g);
+}
 
 }  // namespace vellumark
