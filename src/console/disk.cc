@@ -82,6 +82,4 @@ void MemoryDisk::Remove(const std::string& name) {
   ++generation_;
 }
 
-std::unique_ptr<Disk> MakeRealDisk(std::string) { return std::make_unique<MemoryDisk>(); }
-
 }  // namespace vellumark

@@ -27,6 +27,10 @@ class Disk {
   // A value that changes whenever entries of the folder may have been added,
   // removed or renamed since it was last read.
   virtual std::uint64_t Generation() = 0;
+  // False while a change made just now might not yet show in Generation()
+  // (file-system timestamps are coarse): a lookup that misses should then
+  // list the folder again rather than trust an earlier listing.
+  virtual bool Settled() { return true; }
   // Opens an entry for reading; nullptr when it does not exist or cannot be read.
   virtual std::unique_ptr<ByteSource> OpenRead(const std::string& name) = 0;
   // Replaces (or creates) an entry with `content` so that at every moment the
@@ -37,7 +41,10 @@ class Disk {
   virtual bool Append(const std::string& name, std::string_view content) = 0;
 };
 
-// The real folder of the file system.
+// The real folder of the file system. Every operation stays inside it: names
+// holding "/" or NUL, "." and ".." are refused, a symbolic link is followed
+// only to a file inside the folder, and only regular files are read (never a
+// FIFO or a device, so opening cannot hang).
 std::unique_ptr<Disk> MakeRealDisk(std::string folder);
 
 // An in-memory folder, for tests.

@@ -1,12 +1,149 @@
 #include "console/text_file.h"
 
-namespace vellumark {
+#include <algorithm>
 
-std::string TextReader::ReadLine(std::size_t) { return {}; }
-std::int16_t TextReader::ReadNumber(const char*) { return 0; }
-bool TextReader::AtEnd() { return true; }
-int TextReader::Peek() { return -1; }
-void TextReader::Advance() {}
-bool ParseWholeNumber(std::string_view, std::int16_t&) { return false; }
+#include "console/run_end.h"
+
+namespace vellumark {
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kCtrlZ = 26;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+int TextReader::Peek() {
+  if (ended_) return -1;
+  if (next_ == size_) {
+    try {
+      size_ = source_.Read(buffer_, sizeof buffer_);
+    } catch (RuntimeError& e) {
+      if (!place_.empty()) e.place = place_;
+      throw;
+    }
+    next_ = 0;
+    if (size_ == 0) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  const char c = buffer_[next_];
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+void TextReader::Advance() {
+  if (Peek() >= 0) ++next_;
+}
+
+bool TextReader::AtEnd() { return Peek() < 0; }
+
+void TextReader::SkipRestOfLine() {
+  for (int c = Peek(); c >= 0; c = Peek()) {
+    Advance();
+    if (c == kCR) {
+      if (Peek() == kLF) Advance();
+      return;
+    }
+  }
+}
+
+std::string TextReader::ReadLine(std::size_t limit) {
+  std::string line;
+  // Whole runs of the buffer at a time, so a huge line is skipped quickly.
+  while (Peek() >= 0) {
+    const char* const begin = buffer_ + next_;
+    const char* const end = buffer_ + size_;
+    const char* const stop =
+        std::find_if(begin, end, [](char c) { return c == kCR || c == kCtrlZ; });
+    const std::size_t run = static_cast<std::size_t>(stop - begin);
+    line.append(begin, std::min(run, limit - std::min(limit, line.size())));
+    next_ += run;
+    if (stop == end) continue;
+    if (*stop == kCR) {
+      Advance();
+      if (Peek() == kLF) Advance();
+    }
+    break;
+  }
+  return line;
+}
+
+std::int16_t TextReader::ReadNumber(const char* place) {
+  auto separator = [](int c) { return c == ' ' || c == '\t' || c == kLF; };
+  int c = Peek();
+  while (c >= 0 && (separator(c) || c == kCR)) {
+    Advance();
+    c = Peek();
+  }
+  if (c < 0) return 0;
+  WholeNumberParser parser;
+  while (c >= 0 && c != kCR && !separator(c)) {
+    parser.Feed(static_cast<char>(c));
+    Advance();
+    c = Peek();
+  }
+  std::int16_t value = 0;
+  if (!parser.Finish(value)) throw RuntimeError{106, place};
+  SkipRestOfLine();
+  return value;
+}
+
+void WholeNumberParser::Feed(char c) {
+  const bool decimal = c >= '0' && c <= '9';
+  switch (state_) {
+    case State::kStart:
+      if (c == '+' || c == '-') {
+        negative_ = c == '-';
+        state_ = State::kSign;
+        return;
+      }
+      if (c == '$') {
+        state_ = State::kDollar;
+        return;
+      }
+      [[fallthrough]];
+    case State::kSign:
+    case State::kDecimal:
+      if (!decimal) break;
+      low_bits_ = static_cast<std::uint16_t>(low_bits_ * 10u + static_cast<unsigned>(c - '0'));
+      state_ = State::kDecimal;
+      return;
+    case State::kDollar:
+    case State::kHex:
+      if (HexDigit(c) < 0) break;
+      low_bits_ = static_cast<std::uint16_t>(low_bits_ * 16u + static_cast<unsigned>(HexDigit(c)));
+      state_ = State::kHex;
+      return;
+    case State::kBad:
+      return;
+  }
+  state_ = State::kBad;
+}
+
+bool WholeNumberParser::Finish(std::int16_t& value) const {
+  if (state_ != State::kDecimal && state_ != State::kHex) return false;
+  const std::uint16_t bits =
+      negative_ ? static_cast<std::uint16_t>(0u - low_bits_) : low_bits_;
+  value = static_cast<std::int16_t>(bits);
+  return true;
+}
+
+bool ParseWholeNumber(std::string_view word, std::int16_t& value) {
+  WholeNumberParser parser;
+  for (char c : word) parser.Feed(c);
+  return parser.Finish(value);
+}
 
 }  // namespace vellumark

@@ -1,10 +1,115 @@
 #include "location/display.h"
 
-namespace vellumark {
+#include <chrono>
 
-void SeeRoom(Game&) {}
-void DarkDisplay(Game&) {}
-void WordPause(Game&) {}
-void AtColor(Game&) {}
+namespace vellumark {
+namespace {
+
+// One counting step of the word pause: 20000 x DelayCount steps, so the
+// example world's 600 gives 0.3 seconds a word.
+constexpr std::chrono::nanoseconds kStep{25};
+constexpr long kStepsPerCount = 20000;
+
+struct ColorName {
+  std::string_view name;
+  std::int16_t number;
+};
+
+constexpr ColorName kColors[] = {
+    {"BLACK", 0},       {"BLUE", 1},       {"GREEN", 2},       {"CYAN", 3},
+    {"RED", 4},         {"MAGENTA", 5},    {"BROWN", 6},       {"LIGHTGRAY", 7},
+    {"YELLOW", 14},     {"WHITE", 15},     {"BACK-WHITE", 50}, {"BACK-GRAY", 51},
+    {"BACK-BLACK", 52}, {"BACK-YELLOW", 53},
+};
+
+// The numbers 50 to 53 choose only the background; the rest are text colours.
+void ApplyColor(Game& g, std::int16_t number) {
+  switch (number) {
+    case 50: g.con.TextBackground(15); break;
+    case 51: g.con.TextBackground(7); break;
+    case 52: g.con.TextBackground(0); break;
+    case 53: g.con.TextBackground(14); break;
+    default: g.con.TextColor(number); break;
+  }
+}
+
+void WordStart(Game& g) {
+  g.con.ClrScr();
+  g.con.GotoXY(38, 12);
+}
+
+}  // namespace
+
+void SeeRoom(Game& g) {
+  Trace(g, "SeeRoom");
+  g.con.ClrScr();
+  for (int i = 0; i < 7; ++i) WriteLn(g);
+  for (int n = 2; n <= 5; ++n) WriteLn(g, g.Line(n));
+  for (int i = 0; i < 4; ++i) WriteLn(g);
+}
+
+void DarkDisplay(Game& g) {
+  Text joined = g.Line2;
+  for (int n = 3; n <= 5; ++n) {
+    joined += ' ';
+    joined += g.Line(n);
+  }
+  // A full text has no room for the end mark; it then ends at its last character.
+  const bool marked = joined.size() < Text::capacity();
+  joined += '#';
+  const std::size_t n = joined.size();
+
+  std::size_t i = 1;
+  for (;;) {
+    WordStart(g);
+    do {
+      const char c = joined.at(i);
+      g.con.Write(std::string_view(&c, 1));
+      if (c == ' ') {
+        WordPause(g);
+        WordStart(g);
+      }
+      ++i;
+    } while (i <= n && joined.at(i) != '#');
+    WordPause(g);
+    g.con.ClrScr();
+    g.con.GotoXY(10, 20);
+    if (i >= n) return;
+    ++i;
+    // Only the end mark is left (the text ended in "#"): nothing more to show.
+    if (marked && i == n) return;
+  }
+}
+
+void WordPause(Game& g) {
+  if (g.DelayCount <= 0) return;
+  const auto pause = kStep * (kStepsPerCount * g.DelayCount);
+  Pause(g, std::chrono::duration_cast<std::chrono::microseconds>(pause));
+}
+
+void AtColor(Game& g) {
+  g.ChangeColor = true;
+  if (g.DebugOn) g.con.TextBackground(14);
+  Trace(g, "AtColor");
+  Text padded = g.Line1;
+  padded += "        ";
+  const std::size_t p = Pos("%TC(", padded);
+  if (g.DebugOn) WriteLn(g, "Position " + IntText(static_cast<long>(p)));
+  if (p == 0) g.ChangeColor = false;
+  if (g.DebugOn) WriteLn(g, std::string("ChangeColor") + FlagText(g.ChangeColor));
+  if (g.ChangeColor) {
+    // The 16 characters after the "%" begin with "TC("; the name ends at ")%".
+    const std::string_view window = Copy(padded, static_cast<long>(p) + 1, 16);
+    const std::size_t close = Pos(")%", window);
+    const Text name = UpperCase(close == 0 ? std::string_view() : Copy(window, 4, static_cast<long>(close) - 4));
+    if (g.DebugOn) WriteLn(g, "color set attempt " + name.str());
+    for (const ColorName& color : kColors) {
+      if (color.name == name.view()) g.ColorNumber = color.number;
+    }
+    if (g.DebugOn) WriteLn(g, "Color Number" + IntText(g.ColorNumber));
+    ApplyColor(g, g.ColorNumber);
+  }
+  if (g.DebugOn) WaitKey(g);
+}
 
 }  // namespace vellumark

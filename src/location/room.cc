@@ -1,12 +1,69 @@
 #include "location/room.h"
 
-namespace vellumark {
+#include "console/run_end.h"
+#include "console/text_file.h"
+#include "location/display.h"
+#include "play/lifecycle.h"
 
-void GetRoom(Game&, std::string_view) {}
-void MakeAddFile(Game&) {}
-void ReadLinkTarget(Game&) {}
-void LookLinkTarget(Game&) {}
-void BackLinkTarget(Game&) {}
-void ExtractKeyword(Game&) {}
+namespace vellumark {
+namespace {
+
+constexpr std::string_view kEightBlanks = "        ";
+
+// The 8 characters after the first `marker` of Line1 (the first 8 of Line1
+// when it has none), Line1 padded with 8 blanks so there are always 8.
+std::string_view MarkerWindow(const Text& padded, std::string_view marker) {
+  const std::size_t p = Pos(marker, padded);
+  return Copy(padded, static_cast<long>(p) + 1, 8);
+}
+
+Text PaddedLine1(const Game& g) {
+  Text padded = g.Line1;
+  padded += kEightBlanks;
+  return padded;
+}
+
+void LinkTarget(Game& g, std::string_view marker) {
+  const Text padded = PaddedLine1(g);
+  g.Position = UpperCase(MarkerWindow(padded, marker));
+}
+
+}  // namespace
+
+void GetRoom(Game& g, std::string_view name) {
+  Inc(g.Moves);
+  Trace(g, "GetRoom");
+  g.FileName = std::string(name.substr(0, Text::capacity())) + ".wpd";
+  if (g.FileName == ".wpd") EndShowUsage(g);
+  const auto source = g.store.OpenRead(g.FileName);
+  if (!source) {
+    g.Position = g.Oldposition;
+    return;
+  }
+  TextReader reader(*source, "GetRoom");
+  for (int n = 1; n <= 12; ++n) reader.ReadLine(g.Line(n));
+  AtColor(g);
+}
+
+void MakeAddFile(Game& g) {
+  Trace(g, "MakeAddFile");
+  TextWriter file;
+  for (int n = 1; n <= 12; ++n) file.Line(g.Line(n));
+  if (!g.store.Replace(g.FileName, file.text())) {
+    WriteLn(g, "Error in Opening File " + g.FileName.str());
+    throw RunEnd{4};
+  }
+}
+
+void ReadLinkTarget(Game& g) { LinkTarget(g, "*"); }
+void LookLinkTarget(Game& g) { LinkTarget(g, "?"); }
+void BackLinkTarget(Game& g) { LinkTarget(g, "@"); }
+
+void ExtractKeyword(Game& g) {
+  const Text padded = PaddedLine1(g);
+  const std::string_view window = MarkerWindow(padded, "&");
+  const std::size_t blank = window.find(' ');
+  g.Keyword = blank == std::string_view::npos ? Text() : UpperCase(window.substr(0, blank));
+}
 
 }  // namespace vellumark

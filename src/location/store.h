@@ -2,6 +2,13 @@
 // (letters without regard to case, trailing blanks of the name part ignored,
 // 8 significant characters of the name part and 3 of the extension) and reads
 // and rewrites files safely inside the world folder.
+//
+// Lookups go through an index of the folder's names that is rebuilt only when
+// the folder changes, so their cost does not grow with the number of files.
+// Contents are never cached. When several files match one name, the exact
+// spelling wins, then the first name in byte order. A new file gets the name
+// as typed, its name part cut to 8 characters without trailing blanks and its
+// extension cut to 3.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "console/disk.h"
 
@@ -39,13 +47,22 @@ class PositionStore {
   Disk& disk() { return disk_; }
 
  private:
+  // Brings the index up to date with the folder (`force`: list it anyway).
   void Refresh(bool force);
+  // The entry for `key`: the exact spelling `file_name` when it is there,
+  // otherwise the first of the matching names in byte order.
+  std::optional<std::string> Lookup(const std::string& key, std::string_view file_name) const;
+  void Remember(const std::string& key, const std::string& entry);
   std::string NewEntryName(std::string_view file_name) const;
 
   Disk& disk_;
-  std::unordered_map<std::string, std::string> index_;  // key -> entry name
+  // key -> the matching entry names, sorted by byte order.
+  std::unordered_map<std::string, std::vector<std::string>> index_;
   std::uint64_t generation_ = 0;
   bool indexed_ = false;
+  // The last listing was made while the folder was settled, so a miss can
+  // be trusted without listing again.
+  bool complete_ = false;
 };
 
 }  // namespace vellumark

@@ -1,0 +1,170 @@
+#include "console/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/run_end.h"
+
+namespace vellumark {
+namespace {
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string text) : text_(std::move(text)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, text_.size() - at_);
+    std::memcpy(buffer, text_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// A long run of one character, then a tail; never held whole.
+class RunSource : public ByteSource {
+ public:
+  RunSource(std::size_t length, char c, std::string tail) : left_(length), c_(c), tail_(tail) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    largest_request = std::max(largest_request, size);
+    if (left_ > 0) {
+      const std::size_t n = std::min(size, left_);
+      std::memset(buffer, c_, n);
+      left_ -= n;
+      return n;
+    }
+    return tail_source_.Read(buffer, size);
+  }
+  std::size_t largest_request = 0;
+
+ private:
+  std::size_t left_;
+  char c_;
+  std::string tail_;
+  StringSource tail_source_{tail_};
+};
+
+std::vector<std::string> ReadLines(const std::string& text, int count, std::size_t limit) {
+  StringSource source(text);
+  TextReader reader(source);
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(reader.ReadLine(limit));
+  return lines;
+}
+
+TEST(TextReader, FollowsTheLineRules) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;  // the first four lines read, limit 5
+  } cases[] = {
+      {"CR LF ends a line", "ab\r\ncd\r\n", {"ab", "cd", "", ""}},
+      {"CR alone ends a line", "ab\rcd\r\n", {"ab", "cd", "", ""}},
+      {"only one LF belongs to the line end", "ab\r\n\ncd\r\n", {"ab", "\ncd", "", ""}},
+      {"a lone LF is a character", "ab\ncd\nef", {"ab\ncd", "", "", ""}},
+      {"a long line keeps its first characters", "abcdefgh\r\nij", {"abcde", "ij", "", ""}},
+      {"Ctrl-Z ends the text", "ab\r\nc\x1a" "d\r\nef\r\n", {"ab", "c", "", ""}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x", ""}},
+      {"CR at the very end", "ab\r", {"ab", "", "", ""}},
+      {"empty file", "", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.text, 4, 5), c.lines) << c.what;
+}
+
+TEST(TextReader, SkipsAHugeLineInBoundedMemory) {
+  RunSource source(std::size_t{64} << 20, 'x', "\r\nnext\r\n");
+  TextReader reader(source);
+  EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
+  EXPECT_EQ(reader.ReadLine(100), "next");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_LE(source.largest_request, std::size_t{65536});
+}
+
+TEST(TextReader, ReadsWholeNumbers) {
+  struct Case {
+    std::string text;
+    std::int16_t value;
+    std::string next_line;  // what the following ReadLine gives
+  } cases[] = {
+      {"25\r\nStart\r\n", 25, "Start"},
+      {"  25  word\r\nStart\r\n", 25, "Start"},
+      {"\t-7\r\nx", -7, "x"},
+      {"+12\r\nx", 12, "x"},
+      {"\r\n\r\n  \r\n8\r\nx", 8, "x"},
+      {"$FF\r\nx", 255, "x"},
+      {"$ffff\r\nx", -1, "x"},
+      {"32767\r\nx", 32767, "x"},
+      {"32768\r\nx", -32768, "x"},
+      {"70000\r\nx", 4464, "x"},
+      {"-32769\r\nx", 32767, "x"},
+      {"100000000000000000000\r\nx", 0, "x"},  // 10^20 = 2^20 * 5^20
+      {"1\nStart\r\nx", 1, "x"},
+      {"", 0, ""},
+      {"  \r\n\t\r\n", 0, ""},
+      {"\x1a" "12\r\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    StringSource source(c.text);
+    TextReader reader(source);
+    EXPECT_EQ(reader.ReadNumber("GetConfig"), c.value) << c.text;
+    EXPECT_EQ(reader.ReadLine(100), c.next_line) << c.text;
+  }
+}
+
+TEST(TextReader, ANumberLineThatHoldsNoNumberIsError106) {
+  for (const char* text : {"abc\r\n", "12abc\r\n", "-\r\n", "$\r\n", "$G\r\n", "-$1\r\n", "1.5\r\n",
+                           "0x10\r\n"}) {
+    StringSource source(text);
+    TextReader reader(source);
+    try {
+      reader.ReadNumber("GetConfig");
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, 106) << text;
+      EXPECT_EQ(e.place, "GetConfig");
+    }
+  }
+}
+
+TEST(TextReader, AReadErrorIsReportedAtTheReadersPlace) {
+  class Failing : public ByteSource {
+    std::size_t Read(char*, std::size_t) override { throw RuntimeError{100, "Road.wpd"}; }
+  } source;
+  TextReader reader(source, "GetRoom");
+  try {
+    reader.ReadLine(100);
+    ADD_FAILURE();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, 100);
+    EXPECT_EQ(e.place, "GetRoom");
+  }
+}
+
+TEST(ParseWholeNumber, JudgesOneWord) {
+  struct Case {
+    const char* word;
+    bool ok;
+    std::int16_t value;
+  } cases[] = {
+      {"0", true, 0},       {"-0", true, 0},    {"600", true, 600}, {"$7FFF", true, 32767},
+      {"$8000", true, -32768}, {"65536", true, 0}, {"", false, 0},    {" 1", false, 0},
+      {"1 ", false, 0},     {"+", false, 0},    {"$1g", false, 0},  {"--1", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::int16_t value = 99;
+    EXPECT_EQ(ParseWholeNumber(c.word, value), c.ok) << c.word;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.word;
+    }
+  }
+}
+
+TEST(TextWriter, EndsEveryLineWithCrLf) {
+  EXPECT_EQ(TextWriter().Line("a").Line().Line("b c ").text(), "a\r\n\r\nb c \r\n");
+}
+
+}  // namespace
+}  // namespace vellumark
