@@ -1,11 +1,134 @@
 #include "files/config.h"
 
-namespace vellumark {
+#include <string>
 
-void CheckForFiles(Game&, int) {}
-void CheckallFiles(Game&) {}
-void GetConfig(Game&) {}
-void PutConfig(Game&) {}
-void MakeLogFile(Game&) {}
+#include "console/run_end.h"
+#include "console/text_file.h"
+#include "files/example_world.h"
+
+namespace vellumark {
+namespace {
+
+constexpr const char* kConfigFile = "VelCFG.wpd";
+constexpr const char* kLogFile = "VelLOG.wpd";
+
+// The last lines of both configuration forms: who made the program and where
+// to find it.
+constexpr const char* kCredit = "Vellumark, a text adventure player and builder";
+constexpr const char* kSiteLabel = "Vellumark on the web:";
+constexpr const char* kSiteAddress = "https://example.org/vellumark";
+
+constexpr const char* kFirstRunScreen[] = {
+    "",
+    "A small example set of TEXT ADVENTURE files has been created ! ",
+    "",
+    "The position files are of type .wpd; edit them with Vellumark or WordPad.",
+    "",
+    "Have a look at them in WordPad to see how a location is made.",
+    "",
+    "The real fun is in making your own locations",
+    "and linking them into an adventure of your own,",
+    "built together with your friends!",
+    "",
+    "You may put objects on line 12 of a location;",
+    "a player can take them and drop them somewhere else.",
+    "",
+    "Q stores the position where you stopped,",
+    "and the next run starts from there.",
+    "",
+    "Have fun creating your own TEXT ADVENTURES!!!!!!",
+    "In this example ADVENTURE, get to SEVENTH HEAVEN, look, take what you find,",
+    "and continue!",
+    "",
+    "Click x at top right of this window, then Click on Vellumark again to play!",
+};
+
+void DataLines(TextWriter& w, std::string_view attempt, std::string_view position,
+               std::string_view delay, const Game& g) {
+  w.Line(attempt).Line(position).Line(delay).Line(g.WinOBJ).Line(g.LoseOBJ);
+}
+
+void MakerLines(TextWriter& w) { w.Line(kCredit).Line().Line(kSiteLabel).Line(kSiteAddress); }
+
+}  // namespace
+
+std::string FirstConfigText(const Game& g) {
+  TextWriter w;
+  DataLines(w, "1", "Start", "600", g);
+  w.Line("The above two lines hold the WINNING and LOSING Objects (Capitals only!)")
+      .Line("Change them for more fun!!!!!")
+      .Line(" Hide them in 2 of your locations.")
+      .Line("Create a finish point by putting 'FINISH' in Line 1 of a location!")
+      .Line("You will WIN, or LOSE, if you are holding the object at the FINISH location!")
+      .Line("Be Creative! Hide many objects, or few,, and move them around!")
+      .Line("You can move the objects by look, take, and drop!")
+      .Line("You can change the Win Object and the Lose Object by editing VelCFG.wpd.")
+      .Line("Have Fun!!!!!")
+      .Line()
+      .Line("In the example ADVENTURE, get to Seventh Heaven, look, take what you find,")
+      .Line("and continue... To Win, hold the winning object, and get to the FINISH")
+      .Line();
+  MakerLines(w);
+  return w.text();
+}
+
+void CheckForFiles(Game& g, int kind) {
+  Trace(g, "CheckForFiles");
+  // Only looks: a missing file is handled where it is needed.
+  if (kind == 1) g.store.OpenRead(kConfigFile);
+  if (kind == 2) g.store.OpenRead(kLogFile);
+}
+
+void CheckallFiles(Game& g) {
+  Trace(g, "CheckallFiles");
+  CheckForFiles(g, 1);
+  CheckForFiles(g, 2);
+}
+
+void GetConfig(Game& g) {
+  Trace(g, "GetConfig");
+  std::unique_ptr<ByteSource> file = g.store.OpenRead(kConfigFile);
+  if (!file) {
+    g.FirstRun = true;
+    MakeDummy(g);
+    for (const char* line : kFirstRunScreen) WriteLn(g, line);
+    throw RunEnd{0};
+  }
+  TextReader in(*file);
+  g.AttemptNumber = in.ReadNumber("GetConfig");
+  in.ReadLine(g.Position);
+  g.DelayCount = in.ReadNumber("GetConfig");
+  in.ReadLine(g.WinOBJ);
+  in.ReadLine(g.LoseOBJ);
+}
+
+void PutConfig(Game& g) {
+  Trace(g, "PutConfig");
+  TextWriter w;
+  DataLines(w, IntText(Wrap16(g.AttemptNumber + 1L)), g.Position, IntText(g.DelayCount), g);
+  w.Line("The above two lines hold the WINNING and LOSING Objects")
+      .Line("Change them for more fun!!!!!")
+      .Line(" Hide them in 2 of your locations.")
+      .Line("Create a finish point by putting {FINISH} in Line 1 of a location!")
+      .Line("You will WIN, or LOSE, if you are holding the object at the FINISH location!")
+      .Line("Be Creative! Hide many objects, or few,, and move them around!")
+      .Line("Have Fun!!!!!")
+      .Line();
+  MakerLines(w);
+  // The store rewrites through a temporary file, so a failure leaves the old
+  // configuration whole.
+  if (!g.store.Replace(kConfigFile, w.text())) throw RuntimeError{101, "PutConfig"};
+}
+
+void MakeLogFile(Game& g) {
+  Trace(g, "MakeLogFile");
+  TextWriter record;
+  record.Line(g.TitleLine).Line("Vellumark Attempt Number " + IntText(g.AttemptNumber));
+  for (int n = 1; n <= 5; ++n) record.Line(g.Line(n));
+  record.Line();
+  const bool written = g.store.Append(kLogFile, record.text());
+  WriteLn(g);
+  if (!written) WriteLn(g, "WARNING!!! Error in Opening File Vellow.log");
+}
 
 }  // namespace vellumark

@@ -1,7 +1,63 @@
 #include "files/example_world.h"
 
-namespace vellumark {
+#include <string>
 
-void MakeDummy(Game&) {}
+#include "console/run_end.h"
+#include "console/text_file.h"
+#include "files/config.h"
+#include "files/example_world_data.h"
+
+namespace vellumark {
+namespace {
+
+std::string Items(const Game& g, const ExampleRoom& room) {
+  switch (room.items_kind) {
+    case ExampleRoom::kTrapdoorAndLoseObject:
+      return "TRAPDOOR " + g.LoseOBJ.str();
+    case ExampleRoom::kWinObject:
+      return g.WinOBJ.str();
+    case ExampleRoom::kFixed:
+      break;
+  }
+  return room.items;
+}
+
+std::string PositionText(const Game& g, const ExampleRoom& room) {
+  TextWriter w;
+  w.Line(room.line1);
+  for (const char* line : room.description) w.Line(line);
+  for (const char* exit : room.exits) w.Line(exit);
+  w.Line(Items(g, room));
+  return w.text();
+}
+
+std::string ShownAs(const ExampleRoom& room) {
+  if (room.shown_as != nullptr) return room.shown_as;
+  std::string name = room.file;
+  return name.substr(0, name.size() - 4);
+}
+
+}  // namespace
+
+void MakeDummy(Game& g) {
+  if (g.FirstRun) {
+    g.WinOBJ = "ANGELFEATHER";
+    g.LoseOBJ = "BROOMSTICK";
+  }
+  if (!g.store.Replace("VelCFG.wpd", FirstConfigText(g))) throw RuntimeError{101, "MakeDummy"};
+  // The log is created as "Vellog.wpd"; by the matching rules that is the
+  // same file as "VelLOG.wpd", and the store keeps it one file.
+  if (!g.store.Replace("Vellog.wpd", TextWriter().Line("New Start").text())) {
+    throw RuntimeError{101, "MakeDummy"};
+  }
+  for (const ExampleRoom& room : ExampleWorld()) {
+    Trace(g, "MakeDummy");
+    g.FileName = room.file;
+    if (!g.store.Replace(room.file, PositionText(g, room))) {
+      WriteLn(g, "Error in Opening File " + ShownAs(room));
+      throw RunEnd{4};
+    }
+  }
+}
 
 }  // namespace vellumark

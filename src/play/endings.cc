@@ -1,10 +1,58 @@
 #include "play/endings.h"
 
 #include "console/run_end.h"
+#include "files/config.h"
+#include "play/lifecycle.h"
+#include "play/tunes.h"
 
 namespace vellumark {
+namespace {
 
-void YouWin(Game&) { throw RunEnd{0}; }
-void YouLose(Game&) { throw RunEnd{0}; }
+void ShowObjects(Game& g) {
+  if (!g.DebugOn) return;
+  WriteLn(g, "Holding" + g.Holding.str());
+  WriteLn(g, "WinOBJ" + g.WinOBJ.str());
+  WriteLn(g, "LoseOBJ" + g.LoseOBJ.str());
+}
+
+// Waits for `keys` keys. The game is over already: when input ends or a stop
+// signal comes, that counts as the awaited key and the run is still saved.
+void AwaitKeys(Game& g, int keys) {
+  try {
+    for (int i = 0; i < keys; ++i) g.LastKey = g.con.ReadKey();
+  } catch (const InputStopped&) {
+  }
+}
+
+[[noreturn]] void SaveAndEnd(Game& g) {
+  g.Position = "Start";
+  PutConfig(g);
+  MakeLogFile(g);
+  EndShowUsage(g);
+}
+
+}  // namespace
+
+void YouWin(Game& g) {
+  g.con.ClrScr();
+  ShowObjects(g);
+  g.con.GotoXY(38, 12);
+  g.con.Write("You Win!");
+  WinningTune(g);
+  AwaitKeys(g, 1);
+  SaveAndEnd(g);
+}
+
+void YouLose(Game& g) {
+  g.con.ClrScr();
+  ShowObjects(g);
+  g.con.GotoXY(38, 12);
+  g.con.Write("Sorry!!!!! You Lose!");
+  g.con.GotoXY(38, 14);
+  g.con.Write("Better Luck Next Time !!!!!");
+  LosingTune(g);
+  AwaitKeys(g, 2);
+  SaveAndEnd(g);
+}
 
 }  // namespace vellumark

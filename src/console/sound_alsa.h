@@ -1,0 +1,22 @@
+// Notes as square waves through the ALSA sound service. Only built where the
+// system has ALSA (VELLUMARK_HAVE_ALSA); this header names no ALSA type.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/clock.h"
+#include "console/speaker.h"
+
+namespace vellumark {
+
+inline constexpr unsigned kAlsaSampleRate = 48000;
+
+// A speaker on the ALSA playback device `device`: a PCM name such as
+// "default", or a plugin string such as "file:'out.wav',wav". The device is
+// opened at the first note. Where it is missing or fails, that note and every
+// later one is a silent pause of its length on `clock`; nothing is reported.
+// Notes of 18 Hz or less are silence of their length.
+std::unique_ptr<Speaker> MakeAlsaSpeaker(Clock& clock, std::string device);
+
+}  // namespace vellumark
