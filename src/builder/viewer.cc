@@ -12,7 +12,7 @@ namespace {
 
 // The labels line up "N=" to "D=" in one column.
 constexpr const char* kLineLabels[12] = {
-    "1 ",     "2 ",     "3 ",     "4 ",     "5 ",     "6  N=  ",
+    "1 ",      "2 ",      "3 ",      "4 ",      "5 ",      "6  N=  ",
     "7  S=  ", "8  E=  ", "9  W=  ", "10 U=  ", "11 D=  ", "12 (Items) ",
 };
 

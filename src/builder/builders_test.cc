@@ -1,0 +1,329 @@
+#include "builder/builders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/run_end.h"
+#include "harness.h"
+#include "location/room.h"
+
+namespace vellumark {
+namespace {
+
+using testing::Harness;
+using testing::Room;
+
+const std::vector<std::string> kHall =
+    Room("Hall @Start", {"Kitchen", "Start", "", "", "", "Cellar"}, "LAMP", {"A long hall."});
+const std::vector<std::string> kCellar =
+    Room("Cellar {DARK} READ*Note", {"", "", "", "", "Hall", ""}, "BARREL",
+         {"Damp walls.", "A rack of bottles.", "", "Cold."});
+const std::vector<std::string> kLibrary =
+    Room("Library READ*Shelf", {"Hall", "", "Study", "", "", ""}, "BOOK CANDLE",
+         {"Books to the ceiling."});
+
+// The current location as a turn leaves it: its file on disk and its record loaded.
+Game& StandAt(Harness& h, const std::string& position, const std::vector<std::string>& lines) {
+  h.WritePosition(position + ".wpd", lines);
+  Game& g = h.game();
+  for (int n = 1; n <= 12; ++n) g.Line(n) = lines[static_cast<std::size_t>(n - 1)];
+  g.Position = position;
+  g.Oldposition = position;
+  return g;
+}
+
+// The start of `text`, as long as `like`, for comparing beginnings.
+std::string Head(const std::string& text, const std::string& like) {
+  return text.substr(0, like.size());
+}
+
+// One ZBUILD pass, up to the question.
+std::vector<std::string> AtticPass(const std::string& file = "Attic") {
+  return {"Attic {DARK}",
+          file,
+          "Low beams.",
+          "A round window.",
+          "",
+          "Dust everywhere.",
+          "Roof",
+          "",
+          "",
+          "",
+          "",
+          "Hall",
+          "TRUNK"};
+}
+const std::vector<std::string> kAtticFile = {
+    "Attic {DARK}", "Low beams.", "A round window.", "", "Dust everywhere.", "Roof", "", "", "", "",
+    "Hall",         "TRUNK"};
+
+TEST(ShowRoom, ClearsTheScreenAndPreviewsTheRecordAndItsFile) {
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  g.FileName = "Annex";
+  g.DebugOn = true;
+  ShowRoom(g);
+  EXPECT_EQ(h.console.events().front().kind, ScriptedConsole::Event::kClear);
+  EXPECT_EQ(h.console.Transcript(),
+            "ShowRoom\nHall @Start\n\nA long hall.\n\n\n\n\nKitchen\nStart\n\n\n\nCellar\nLAMP\n\n"
+            "To be saved as : Annex.wpd\n\n");
+}
+
+TEST(BuildRoom, AConfirmedPassWritesTheTwelveTypedLines) {
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  g.NoWayPending = true;
+  h.console.AddInputs(AtticPass());
+  h.console.AddInput("y");
+
+  BuildRoom(g);
+
+  EXPECT_EQ(h.console.Transcript(),
+            "\n"
+            "Full Name of New Position\n"
+            "Attic {DARK}\n"
+            "FILE this position as... (1-8 Characters, no extension:)Attic\n"
+            "This will be saved as Attic.wpd for ease of editing in Wordpad\n"
+            "Describe (1 of 4)\nLow beams.\n"
+            "Describe (2 of 4)\nA round window.\n"
+            "Describe (3 of 4)\n\n"
+            "Describe (4 of 4)\nDust everywhere.\n"
+            "North to..Roof\n"
+            "South to..\n"
+            "East to..\n"
+            "West to..\n"
+            "Up to..\n"
+            "Down to..Hall\n"
+            "Any items in Room? (Rarely)... seperate by spaces :\n"
+            "TRUNK\n"
+            "Attic {DARK}\n\n"
+            "Low beams.\nA round window.\n\nDust everywhere.\n\n"
+            "Roof\n\n\n\n\nHall\nTRUNK\n\n"
+            "To be saved as : Attic.wpd\n\n"
+            "Is Room OK ?\n"
+            "y\n");
+  EXPECT_EQ(h.Lines("Attic.wpd"), kAtticFile);
+  EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  EXPECT_EQ(g.Position, "Hall");
+  EXPECT_FALSE(g.NoWayPending);
+  EXPECT_EQ(g.LastKey, 'y');
+}
+
+TEST(BuildRoom, OnlyYOrTConfirmsAndNothingIsWrittenBeforeIt) {
+  struct Case {
+    const char* answer;
+    bool saves;
+    char key;
+  } cases[] = {
+      {"y", true, 'y'},   {"Y", true, 'Y'},    {"t", true, 't'},   {"T", true, 'T'},
+      {"yes", true, 'y'}, {"true", true, 't'}, {"n", false, 'n'},  {"N", false, 'N'},
+      {"", false, '\r'},  {" y", false, ' '},  {"ok", false, 'o'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Harness h;
+    Game& g = StandAt(h, "Hall", kHall);
+    h.console.AddInputs(AtticPass());
+    h.console.AddInput(c.answer);
+    if (c.saves) {
+      BuildRoom(g);
+      EXPECT_EQ(h.Lines("Attic.wpd"), kAtticFile);
+    } else {
+      // The dialogue starts again; input ends at its first question.
+      EXPECT_THROW(BuildRoom(g), InputStopped);
+      const std::string out = h.console.Transcript();
+      const std::string restart =
+          "Is Room OK ?\n" + std::string(c.answer) + "\n\nFull Name of New Position\n";
+      ASSERT_GE(out.size(), restart.size());
+      EXPECT_EQ(out.substr(out.size() - restart.size()), restart);
+      EXPECT_EQ(h.Files(), std::vector<std::string>{"Hall.wpd"});
+    }
+    EXPECT_EQ(g.LastKey, c.key);
+  }
+}
+
+TEST(BuildRoom, ARefusedPassAsksEverythingAgainAndOnlyTheConfirmedOneIsSaved) {
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  g.Memo = "This is Just like + Position draft";
+  h.console.AddInputs({"Loft", "Loft", "Bare.", "", "", "", "", "", "", "", "", "", ""});
+  h.console.AddInput("n");
+  h.console.AddInputs(AtticPass());
+  h.console.AddInput("y");
+
+  BuildRoom(g);
+
+  EXPECT_EQ(h.Lines("Attic.wpd"), kAtticFile);
+  EXPECT_FALSE(h.Exists("Loft.wpd"));
+  EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  const std::string out = h.console.Transcript();
+  const std::string memo = "This is Just like + Position draft\nFull Name of New Position\n";
+  EXPECT_EQ(Head(out, memo), memo);
+  EXPECT_NE(out.find("Is Room OK ?\nn\nThis is Just like + Position draft\nFull Name of New "
+                     "Position\n"),
+            std::string::npos);
+}
+
+TEST(BuildRoom, ANameThatLeavesTheWorldFolderWritesNothingAndEndsWithCode4) {
+  for (const std::string name : {"../Attic", "sub/Attic"}) {
+    SCOPED_TRACE(name);
+    Harness h;
+    std::filesystem::create_directory(h.dir.path() / "sub");
+    const auto outside = h.dir.path().parent_path() / "Attic.wpd";
+    const bool was_outside = std::filesystem::exists(outside);
+    Game& g = StandAt(h, "Hall", kHall);
+    h.console.AddInputs(AtticPass(name));
+    h.console.AddInput("y");
+    try {
+      BuildRoom(g);
+      ADD_FAILURE() << "saved";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.exit_code, 4);
+    }
+    EXPECT_NE(h.console.Transcript().find("Error in Opening File " + name + ".wpd\n"),
+              std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(outside), was_outside);
+    EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() / "sub"));
+    EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  }
+}
+
+TEST(JustLike, CopiesARoomUnderANewNameAndGoesThere) {
+  Harness h;
+  h.WritePosition("Cellar.wpd", kCellar);
+  Game& g = StandAt(h, "Hall", kHall);
+  h.console.AddInputs({"for the wine", "Cellar", "", "Cellar2"});
+
+  JustLike(g);
+
+  std::vector<std::string> expected = kCellar;
+  expected[0] = "Cellar2$" + kCellar[0];
+  EXPECT_EQ(h.Lines("Cellar2.wpd"), expected);
+  EXPECT_EQ(h.Lines("Cellar.wpd"), kCellar);
+  EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  EXPECT_EQ(g.Position, "Cellar");
+  EXPECT_EQ(g.Memo, "This is Just like + Position for the wine");
+
+  const std::string out = h.console.Transcript();
+  const std::string start = "Memo:for the wine\nRoom to Copy\n";
+  EXPECT_EQ(Head(out, start), start);
+  // The viewer shows the record about to be copied.
+  EXPECT_NE(out.find("\n1 Cellar {DARK} READ*Note\n"), std::string::npos);
+  EXPECT_NE(out.find("Press a key to continue...\n"
+                     "Save As File Name(1-8 Characters, no extension):\n"
+                     "Cellar2\n"
+                     "This will be saved as Cellar2.wpd for ease of editing in Wordpad\n"),
+            std::string::npos);
+}
+
+TEST(JustLike, AMissingRoomCopiesTheCurrentOneAndStaysThere) {
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  h.console.AddInputs({"", "Nowhere", "", "Hall2"});
+
+  JustLike(g);
+
+  std::vector<std::string> expected = kHall;
+  expected[0] = "Hall2$" + kHall[0];
+  EXPECT_EQ(h.Lines("Hall2.wpd"), expected);
+  EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  EXPECT_EQ(g.Position, "Hall");
+}
+
+TEST(JustLike, AnEmptyRoomNameEndsTheRunBeforeAnythingIsWritten) {
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  h.console.AddInputs({"memo", "", "", "Hall2"});
+  try {
+    JustLike(g);
+    ADD_FAILURE() << "went on";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_code, 0);
+  }
+  EXPECT_EQ(h.Files(), std::vector<std::string>{"Hall.wpd"});
+  EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+}
+
+TEST(JustLike, EndOfInputBeforeTheNewNameWritesNothing) {
+  Harness h;
+  h.WritePosition("Cellar.wpd", kCellar);
+  Game& g = StandAt(h, "Hall", kHall);
+  h.console.AddInputs({"memo", "Cellar", ""});
+  EXPECT_THROW(JustLike(g), InputStopped);
+  EXPECT_EQ(h.Files(), (std::vector<std::string>{"Cellar.wpd", "Hall.wpd"}));
+}
+
+std::vector<std::string> PagePass(const std::string& page, const std::string& next) {
+  return {page, "Chapter one.", "It was dark.", "", "The end.", next};
+}
+
+TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
+  Harness h;
+  Game& g = StandAt(h, "Library", kLibrary);
+  h.console.AddInputs(PagePass("Page1", "Page2"));
+  h.console.AddInput("y");
+
+  WriteBook(g);
+
+  std::vector<std::string> expected = kLibrary;
+  expected[0] = "Page1 READ *Page2        @Library";
+  expected[1] = "Chapter one.";
+  expected[2] = "It was dark.";
+  expected[3] = "";
+  expected[4] = "The end.";
+  EXPECT_EQ(h.Lines("Page1.wpd"), expected);
+  EXPECT_EQ(h.Lines("Library.wpd"), kLibrary);
+  EXPECT_EQ(g.Position, "Library");
+
+  const std::string dialogue =
+      "Insert READ in = Library READ*Shelf\n"
+      "This page will be Filed As (1-8 Characters, no extension):\n"
+      "Page1\n"
+      "This will be saved as Page1.wpd for ease of editing in Wordpad\n"
+      "Describe Page Line 1 (1 of 4)\nChapter one.\n"
+      "Describe Page Line 2 (2 of 4)\nIt was dark.\n"
+      "Describe Page Line 3 (3 of 4)\n\n"
+      "Describe Page Line 4 (4 of 4)\nThe end.\n"
+      "READ TO..Page2\n";
+  EXPECT_EQ(Head(h.console.Transcript(), dialogue), dialogue);
+  EXPECT_NE(h.console.Transcript().find("\nTo be saved as : Page1.wpd\n\nIs Page OK ?\ny\n"),
+            std::string::npos);
+
+  // The blanks keep the READ target clear of the back link.
+  GetRoom(g, "Page1");
+  ReadLinkTarget(g);
+  EXPECT_EQ(g.Position, "PAGE2   ");
+  BackLinkTarget(g);
+  EXPECT_EQ(g.Position, "LIBRARY ");
+}
+
+TEST(WriteBook, ARepeatedPassShowsTheLineComposedBefore) {
+  Harness h;
+  Game& g = StandAt(h, "Library", kLibrary);
+  h.console.AddInputs(PagePass("PageA", "PageB"));
+  h.console.AddInput("");
+  h.console.AddInputs(PagePass("Page1", "Page2"));
+  h.console.AddInput("T");
+
+  WriteBook(g);
+
+  EXPECT_NE(h.console.Transcript().find(
+                "Is Page OK ?\n\nInsert READ in = PageA READ *PageB        @Library\n"),
+            std::string::npos);
+  EXPECT_EQ(h.Lines("Page1.wpd").at(0), "Page1 READ *Page2        @Library");
+  EXPECT_FALSE(h.Exists("PageA.wpd"));
+}
+
+TEST(WriteBook, EndOfInputBeforeTheAnswerWritesNothing) {
+  Harness h;
+  Game& g = StandAt(h, "Library", kLibrary);
+  h.console.AddInputs(PagePass("Page1", "Page2"));
+  EXPECT_THROW(WriteBook(g), InputStopped);
+  EXPECT_EQ(h.Files(), std::vector<std::string>{"Library.wpd"});
+}
+
+}  // namespace
+}  // namespace vellumark
