@@ -1,0 +1,361 @@
+#include "location/room.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/run_end.h"
+#include "harness.h"
+
+namespace vellumark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Harness;
+using testing::Room;
+using testing::TempDir;
+
+std::vector<std::string> Record(Game& g) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 12; ++n) lines.push_back(g.Line(n).str());
+  return lines;
+}
+
+void SetRecord(Game& g, const std::vector<std::string>& lines) {
+  for (int n = 1; n <= 12; ++n) g.Line(n) = lines[static_cast<std::size_t>(n - 1)];
+}
+
+std::vector<std::string> Twelve(std::vector<std::string> first) {
+  first.resize(12);
+  return first;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Lowers the file-size limit for this process; stops writes even for root.
+// SIGXFSZ is ignored so an oversized write fails instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(GetRoom, ReadsTheLineFormat) {
+  const std::string long_line(150, 'x');
+  std::string fifteen;
+  for (int i = 1; i <= 15; ++i) fifteen += "L" + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> record;
+  } cases[] = {
+      {"three lines", "A\r\nB\r\nC\r\n", Twelve({"A", "B", "C"})},
+      {"fifteen lines", fifteen,
+       {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12"}},
+      {"a 150-character line", "A\r\n" + long_line + "\r\nnext\r\n",
+       Twelve({"A", std::string(100, 'x'), "next"})},
+      {"CR alone", "A\rB\rC", Twelve({"A", "B", "C"})},
+      {"LF alone", "A\nB\nC\n", Twelve({"A\nB\nC\n"})},
+      {"Ctrl-Z", "A\r\nB\x1a" "C\r\nD\r\n", Twelve({"A", "B"})},
+      {"empty file", "", Twelve({})},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Game& g = h.game();
+    SetRecord(g, std::vector<std::string>(12, "old"));
+    h.WriteFile("Fixture.wpd", c.file);
+    g.Position = "Fixture";
+    g.Oldposition = "Start";
+    GetRoom(g, g.Position);
+    EXPECT_EQ(Record(g), c.record) << c.what;
+    EXPECT_EQ(g.Position, "Fixture") << c.what;
+  }
+}
+
+TEST(GetRoom, FindsFilesByTheMatchingRules) {
+  struct Case {
+    std::string name;
+    bool found;
+  } cases[] = {
+      {"fronhall", true}, {"FRONHALL", true}, {"BIBLE   ", true}, {"driveway ", true},
+      {"HEAVEN %", false}, {"heaven", true},  {" heaven", false}, {"heav en", false},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Game& g = h.game();
+    for (const char* file : {"Fronhall.wpd", "Bible.wpd", "Driveway.wpd", "Heaven.wpd"}) {
+      h.WritePosition(file, Room(file));
+    }
+    g.Oldposition = "Start";
+    g.Position = c.name;
+    GetRoom(g, g.Position);
+    EXPECT_EQ(g.Position, c.found ? c.name : std::string("Start")) << c.name;
+    EXPECT_EQ(g.Moves, 1) << c.name;
+  }
+}
+
+TEST(GetRoom, AnEmptyNameEndsTheRunInOrder) {
+  Harness h;
+  Game& g = h.game();
+  h.WritePosition(".wpd", Room("hidden"));
+  try {
+    GetRoom(g, "");
+    ADD_FAILURE() << "the empty name did not end the run";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_code, 0);
+  }
+  EXPECT_EQ(g.Moves, 1);
+  EXPECT_EQ(g.FileName, ".wpd");
+  EXPECT_EQ(g.Line1, "");
+}
+
+TEST(GetRoom, CutsTheFileNameToTwentyCharacters) {
+  struct Case {
+    std::string name;
+    std::string file_name;
+    std::string file;  // the file the name finds
+  } cases[] = {
+      {"abcdefghijklmnop", "abcdefghijklmnop.wpd", "ABCDEFGH.wpd"},
+      {"abcdefghijklmnopq", "abcdefghijklmnopq.wp", "abcdefgh.wp"},
+      {"abcdefghijklmnopqr", "abcdefghijklmnopqr.w", "Abcdefgh.w"},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst", "abcdefgh"},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst", "abcdefgh"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Game& g = h.game();
+    // Decoys that a wrong cut would find instead.
+    for (const char* decoy : {"abcdefgh.wpd", "abcdefgh.wp", "abcdefgh.w", "abcdefgh"}) {
+      h.WritePosition(decoy, Room("decoy"));
+    }
+    h.WritePosition(c.file, Room("wanted"));
+    GetRoom(g, c.name);
+    EXPECT_EQ(g.FileName, c.file_name) << c.name;
+    EXPECT_EQ(g.Line1, "wanted") << c.name;
+  }
+}
+
+TEST(GetRoom, AMissChangesNothingButPositionAndMoves) {
+  Harness h;
+  Game& g = h.game();
+  const auto before = Room("Here %TC(RED)%", {"north"}, "LAMP", {"A room."});
+  SetRecord(g, before);
+  g.Oldposition = "Here";
+  g.Position = "Nowhere";
+  g.Moves = 32767;
+  h.console.ClearLog();
+  GetRoom(g, g.Position);
+  EXPECT_EQ(g.Position, "Here");
+  EXPECT_EQ(g.Moves, -32768);
+  EXPECT_EQ(Record(g), before);
+  EXPECT_TRUE(h.console.events().empty());
+}
+
+TEST(GetRoom, ReadsTheFileAfreshEveryTime) {
+  Harness h;
+  Game& g = h.game();
+  h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp."}));
+  GetRoom(g, "cellar");
+  EXPECT_EQ(g.Line2, "Damp.");
+  h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Dry now."}));
+  GetRoom(g, "cellar");
+  EXPECT_EQ(g.Line2, "Dry now.");
+  EXPECT_EQ(g.Moves, 2);
+}
+
+TEST(GetRoom, AppliesTheColourTagOfTheNewLocation) {
+  Harness h;
+  Game& g = h.game();
+  h.WritePosition("Earth.wpd", Room("earth %TC(Yellow)% "));
+  h.console.TextColor(2);
+  GetRoom(g, "earth");
+  EXPECT_EQ(h.console.screen().TextColor(), 14);
+  EXPECT_EQ(g.ColorNumber, 14);
+}
+
+TEST(MakeAddFile, WritesTheRecordThatGetRoomReadsBack) {
+  Harness h;
+  Game& g = h.game();
+  const auto lines = Room("Cellar  READ*Notebook", {"road", "", "", "", "up ", ""}, "LAMP KEYS",
+                          {"A cellar.", "", "  Cold  ", std::string(100, 'z')});
+  SetRecord(g, lines);
+  g.FileName = "Cellar.wpd";
+  MakeAddFile(g);
+  std::string expected;
+  for (const auto& line : lines) expected += line + "\r\n";
+  EXPECT_EQ(h.ReadFile("Cellar.wpd"), expected);
+  SetRecord(g, std::vector<std::string>(12, "other"));
+  GetRoom(g, "CELLAR");
+  EXPECT_EQ(Record(g), lines);
+  EXPECT_EQ(h.Files(), std::vector<std::string>{"Cellar.wpd"});
+}
+
+TEST(MakeAddFile, RewritesTheFileTheNameMatches) {
+  Harness h;
+  Game& g = h.game();
+  h.WritePosition("Road.wpd", Room("Road"));
+  SetRecord(g, Room("Road", {}, "LAMP"));
+  g.FileName = "ROAD    .wpd";
+  MakeAddFile(g);
+  EXPECT_EQ(h.Files(), std::vector<std::string>{"Road.wpd"});
+  EXPECT_EQ(h.Lines("Road.wpd")[11], "LAMP");
+  g.FileName = "Tower12345.wpd";
+  MakeAddFile(g);
+  EXPECT_EQ(h.Files(), (std::vector<std::string>{"Road.wpd", "Tower123.wpd"}));
+}
+
+TEST(MakeAddFile, AFailedWriteKeepsTheOldFileAndEndsWithCode4) {
+  Harness h;
+  Game& g = h.game();
+  const std::string old = "Road\r\nOld text.\r\n";
+  h.WriteFile("Road.wpd", old);
+  SetRecord(g, Room("Road", {}, "LAMP", {std::string(100, 'n')}));
+  g.FileName = "road.wpd";
+  try {
+    FileSizeLimit limit(32);
+    MakeAddFile(g);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exit_code, 4);
+  }
+  EXPECT_EQ(h.console.Transcript(), "Error in Opening File road.wpd\n");
+  EXPECT_EQ(h.ReadFile("Road.wpd"), old);
+  EXPECT_EQ(h.Files(), std::vector<std::string>{"Road.wpd"});
+}
+
+// A world folder inside another folder, so that escapes can be checked.
+struct NestedWorld : ::testing::Test {
+  TempDir outer;
+  fs::path world = outer.path() / "world";
+  std::unique_ptr<Harness> h;
+  std::unique_ptr<Disk> disk;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<Game> game;
+  void SetUp() override {
+    fs::create_directory(world);
+    h = std::make_unique<Harness>();
+    disk = MakeRealDisk(world.string());
+    platform = std::make_unique<Platform>(
+        Platform{h->console, h->speaker, h->clock, *disk, h->runner, {}});
+    game = std::make_unique<Game>(*platform);
+    std::ofstream(outer.path() / "x.wpd", std::ios::binary) << "Outside\r\nSecret.\r\n";
+  }
+};
+
+TEST_F(NestedWorld, NamesCannotReachOutsideTheWorldFolder) {
+  Game& g = *game;
+  SetRecord(g, Room("Here"));
+  for (const std::string& name : std::vector<std::string>{"../x", "/tmp/x", ".", std::string("x\0y", 3)}) {
+    g.Oldposition = "Here";
+    g.Position = name;
+    GetRoom(g, g.Position);
+    EXPECT_EQ(g.Position, "Here") << name;
+    EXPECT_EQ(g.Line1, "Here") << name;
+  }
+  for (const std::string file_name : {"../x.wpd", "/tmp/x.wpd", "..", ".wpd"}) {
+    h->console.ClearLog();
+    g.FileName = file_name;
+    try {
+      MakeAddFile(g);
+      ADD_FAILURE() << file_name;
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.exit_code, 4) << file_name;
+    }
+    EXPECT_EQ(h->console.Transcript(), "Error in Opening File " + file_name + "\n");
+  }
+  EXPECT_EQ(Read(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
+  EXPECT_TRUE(fs::is_empty(world));
+}
+
+TEST_F(NestedWorld, ALinkToAFileOutsideIsNeitherReadNorWrittenThrough) {
+  Game& g = *game;
+  fs::create_symlink("../x.wpd", world / "Road.wpd");
+  SetRecord(g, Room("Here"));
+  g.Oldposition = "Here";
+  GetRoom(g, "road");
+  EXPECT_EQ(g.Position, "Here");
+  EXPECT_EQ(g.Line1, "Here");
+  g.FileName = "road.wpd";
+  MakeAddFile(g);
+  EXPECT_EQ(Read(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
+  EXPECT_FALSE(fs::is_symlink(world / "Road.wpd"));
+  EXPECT_EQ(Read(world / "Road.wpd").substr(0, 6), "Here\r\n");
+}
+
+TEST(LinkTargets, ReadTheEightCharactersAfterTheMarker) {
+  struct Case {
+    std::string line1;
+    std::string read, look, back;
+  } cases[] = {
+      {"Start READ*Notebook", "NOTEBOOK", "START RE", "START RE"},
+      {"Trapdoor {Bad}READ*BIBLE", "BIBLE   ", "TRAPDOOR", "TRAPDOOR"},
+      {"Stream  {NW}*Road", "ROAD    ", "STREAM  ", "STREAM  "},
+      {"Bible Read*Heaven %TC(RED)%", "HEAVEN %", "BIBLE RE", "BIBLE RE"},
+      {"Hall ?closet @Porch*", "        ", "CLOSET @", "PORCH*  "},
+      {"Attic@", "ATTIC@  ", "ATTIC@  ", "        "},
+      {"", "        ", "        ", "        "},
+      {"*abcdefghijk", "ABCDEFGH", "*ABCDEFG", "*ABCDEFG"},
+  };
+  Harness h;
+  Game& g = h.game();
+  for (const Case& c : cases) {
+    g.Line1 = c.line1;
+    ReadLinkTarget(g);
+    EXPECT_EQ(g.Position, c.read) << c.line1;
+    LookLinkTarget(g);
+    EXPECT_EQ(g.Position, c.look) << c.line1;
+    BackLinkTarget(g);
+    EXPECT_EQ(g.Position, c.back) << c.line1;
+  }
+}
+
+TEST(ExtractKeyword, TakesTheWordAfterTheAmpersand) {
+  struct Case {
+    std::string line1;
+    std::string keyword;
+  } cases[] = {
+      {"Cave &SESAME open it*Cave", "SESAME"},
+      {"Door &go through*Hall", "GO"},
+      {"Door &ABCDEFG *Hall", "ABCDEFG"},
+      {"Door &ABCDEFGH *Hall", ""},  // no blank in the window
+      {"Door & x", ""},
+      {"Door &end", "END"},          // the padding supplies the blank
+      {"Start READ", "START"},       // no "&": the first 8 characters
+  };
+  Harness h;
+  Game& g = h.game();
+  for (const Case& c : cases) {
+    g.Line1 = c.line1;
+    g.Keyword = "stale";
+    ExtractKeyword(g);
+    EXPECT_EQ(g.Keyword, c.keyword) << c.line1;
+  }
+  g.Line1 = "Cave &SESAME open it*Cave";
+  ReadLinkTarget(g);
+  EXPECT_EQ(g.Position, "CAVE    ");
+}
+
+}  // namespace
+}  // namespace vellumark
