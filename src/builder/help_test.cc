@@ -172,6 +172,7 @@ TEST(UsageBox, ClearsTheScreenShowsTheBoxAndTheLineAfterItThenPlaysTheTune) {
 
   Harness tune_only;
   MightyTune(tune_only.game());
+  EXPECT_FALSE(h.speaker.notes.empty());
   EXPECT_EQ(h.speaker.notes, tune_only.speaker.notes);
 }
 
