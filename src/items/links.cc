@@ -1,8 +1,57 @@
 #include "items/links.h"
 
-namespace vellumark {
+#include <string>
 
-void ReadItem(Game&) {}
-void Keylink(Game&) {}
+#include "location/display.h"
+#include "location/room.h"
+
+namespace vellumark {
+namespace {
+
+// Follows the "*" link of line 1 at once; GetRoom puts Position back to
+// Oldposition when the target has no file.
+void FollowStarLink(Game& g) {
+  ReadLinkTarget(g);
+  const std::string name = g.Position.str();
+  GetRoom(g, name);
+  SeeRoom(g);
+}
+
+}  // namespace
+
+void ReadItem(Game& g) {
+  g.Oldposition = g.Position;
+  Trace(g, "ReadItem");
+  g.Parword.clear();
+  WriteLn(g);
+  g.Itemlist = UpperCase(g.Line1);
+  if (Contains(g.Itemlist, "READ")) FollowStarLink(g);
+  if (g.Position == g.Oldposition) {
+    WriteLn(g, "You find nothing to read! ");
+    WaitKey(g);
+  }
+  if (g.DebugOn) {
+    WriteLn(g, "Itemlist = " + g.Itemlist.str());
+    WriteLn(g, g.DebugText1);
+    WriteLn(g, g.DebugText2);
+    WriteLn(g, g.DebugText3);
+    WriteLn(g, "DEBUG After ReadItem ...");
+    WriteLn(g, "Oldposition = " + g.Oldposition.str());
+    WriteLn(g, "Position = " + g.Position.str());
+    WriteLn(g, "Press a key to continue...");
+    g.con.ReadLine();
+  }
+}
+
+void Keylink(Game& g) {
+  g.Oldposition = g.Position;
+  Trace(g, "Keylink");
+  WriteLn(g);
+  FollowStarLink(g);
+  if (g.Position == g.Oldposition) {
+    WriteLn(g, "This isn't working! Try another approach! ");
+    WaitKey(g);
+  }
+}
 
 }  // namespace vellumark

@@ -1,8 +1,60 @@
 #include "play/command.h"
 
+#include "builder/viewer.h"
+#include "items/items.h"
+#include "play/command_table.h"
+
 namespace vellumark {
 
-void ParseInput(Game&) {}
-void ShowHolding(Game&) {}
+Text NormaliseCommand(std::string_view line) {
+  if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  Text command = UpperCase(line);
+  command += "                     ";  // 21 blanks: a word typed alone still ends in one
+  if (!Contains(command, "GO HOME") && BeginsWith(command, "GO ")) {
+    command = command.view().substr(3);
+  }
+  return command;
+}
+
+void ParseInput(Game& g) {
+  Trace(g, "ParseInput");
+  g.Parword.clear();
+  g.NoWayPending = true;
+  WriteLn(g);
+  g.Oldposition = g.Position;
+  const Str<100> shown = g.Position;  // the location whose lines are in memory
+  if (g.DebugOn) {
+    WriteLn(g, "Position:" + g.Position.str());
+    WriteLn(g, "Parword:" + g.Parword.str());
+  }
+  if (!g.Holding.empty()) {
+    WriteLn(g, "You are holding :" + g.Holding.str());
+    WriteLn(g);
+  }
+  g.con.Write("Moves: " + IntText(g.Moves) + " NSEWUDHQ ?: ");
+  g.Parword = NormaliseCommand(g.con.ReadLine());
+  if (g.DebugOn) WriteLn(g, "Parword:" + g.Parword.str());
+
+  RunCommandTable(g);
+
+  if (g.Position.empty()) g.Position = g.Oldposition;
+  if (BeginsWith(g.Parword, "Z ") && g.DebugOn) ZeeOut(g);
+  if (g.Parword.empty()) g.NoWayPending = false;
+  if (g.DebugOn) WriteLn(g, std::string("Done:") + FlagText(g.QuitGame));
+  if (g.QuitGame) {
+    // A row of this line (DAMN, PRAY) may have named a location that is not
+    // loaded yet: the item goes into that location's own file.
+    if (g.HoldingItem && !(g.Position == shown)) {
+      if (LoadCurrentLocation(g)) DropTheItem(g);
+    } else {
+      DropTheItem(g);
+    }
+  }
+}
+
+void ShowHolding(Game& g) {
+  WriteLn(g, g.Holding);
+  WaitKey(g);
+}
 
 }  // namespace vellumark

@@ -10,4 +10,8 @@ namespace vellumark {
 void ParseInput(Game& g);
 void ShowHolding(Game& g);
 
+// A typed line as the command table sees it: one leading blank removed,
+// capitals, 21 blanks appended, and "GO " dropped unless the line says GO HOME.
+Text NormaliseCommand(std::string_view line);
+
 }  // namespace vellumark

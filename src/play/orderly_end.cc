@@ -1,7 +1,22 @@
 #include "play/orderly_end.h"
 
+#include "files/config.h"
+#include "items/items.h"
+
 namespace vellumark {
 
-void OrderlyEnd(Game&, int) {}
+void OrderlyEnd(Game& g, int) {
+  // A usage run reads and writes no file, however it stops.
+  if (g.ShowUsage) return;
+  // Input has stopped: nothing may wait for a key any more (a load waits for
+  // one while the trace is on).
+  g.DebugOn = false;
+  // The command in progress is abandoned: whatever it left in memory is
+  // dropped by loading the location afresh. If it cannot be loaded, no
+  // position file is written, so the lines in memory never reach a file.
+  if (LoadCurrentLocation(g)) DropTheItem(g);
+  PutConfig(g);
+  MakeLogFile(g);
+}
 
 }  // namespace vellumark

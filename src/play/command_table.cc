@@ -1,0 +1,145 @@
+#include "play/command_table.h"
+
+#include <string>
+
+#include "builder/builders.h"
+#include "builder/help.h"
+#include "builder/make_five.h"
+#include "builder/viewer.h"
+#include "items/items.h"
+#include "items/links.h"
+#include "items/prayer.h"
+#include "location/display.h"
+#include "location/room.h"
+#include "play/command.h"
+
+namespace vellumark {
+namespace {
+
+// GetRoom may put Position back while it reads its argument, so it gets a copy.
+void LoadPosition(Game& g) {
+  const std::string name = g.Position.str();
+  GetRoom(g, name);
+}
+
+void GoNorth(Game& g) { g.Position = g.Line6; }
+void GoSouth(Game& g) { g.Position = g.Line7; }
+void GoEast(Game& g) { g.Position = g.Line8; }
+void GoWest(Game& g) { g.Position = g.Line9; }
+void GoUp(Game& g) { g.Position = g.Line10; }
+void GoDown(Game& g) { g.Position = g.Line11; }
+
+bool MarkedNW(const Game& g) { return Contains(g.Line1, "{NW} "); }
+bool MarkedNE(const Game& g) { return Contains(g.Line1, "{NE} "); }
+bool MarkedSW(const Game& g) { return Contains(g.Line1, "{SW} "); }
+bool MarkedSE(const Game& g) { return Contains(g.Line1, "{SE} "); }
+
+void GoToHell(Game& g) { g.Position = "Hell"; }
+void Quit(Game& g) { g.QuitGame = true; }
+void SwitchDebug(Game& g) { g.DebugOn = !g.DebugOn; }
+
+void ShowAt(Game& g, const char* position) {
+  g.Position = position;
+  LoadPosition(g);
+  SeeRoom(g);
+}
+void Xyzzy(Game& g) { ShowAt(g, "Hell"); }
+void Plugh(Game& g) { ShowAt(g, "Building"); }
+bool OutOfHell(const Game& g) { return !Contains(g.Position, "Hell"); }
+void GoHome(Game& g) { ShowAt(g, "Start"); }
+
+// An earlier row of this line (CURSE, DAMN) may have set Position without
+// loading it; taking and dropping rewrite the location's own file, so they
+// work on the lines loaded from it, never on another location's.
+bool OnCurrentLocation(Game& g) {
+  return g.Position == g.Oldposition || LoadCurrentLocation(g);
+}
+void Take(Game& g) {
+  if (OnCurrentLocation(g)) TakeItem(g);
+}
+void Drop(Game& g) {
+  if (OnCurrentLocation(g)) DropTheItem(g);
+}
+
+bool KeylinkIsActive(const Game& g) { return g.KeylinkActive; }
+void AttemptKeylink(Game& g) {
+  if (g.DebugOn) WriteLn(g, "Attempting Keylink");
+  Keylink(g);
+}
+
+void GoBack(Game& g) {
+  BackLinkTarget(g);
+  LoadPosition(g);
+  SeeRoom(g);
+}
+
+using enum Match;
+
+constexpr CommandRow kRows[] = {
+    {1, "N ", kStart, nullptr, GoNorth},
+    {2, "S ", kStart, nullptr, GoSouth},
+    {3, "E ", kStart, nullptr, GoEast},
+    {4, "W ", kStart, nullptr, GoWest},
+    {5, "U ", kStart, nullptr, GoUp},
+    {6, "D ", kStart, nullptr, GoDown},
+    {7, "NW ", kStart, MarkedNW, ReadLinkTarget},
+    {8, "NE ", kStart, MarkedNE, ReadLinkTarget},
+    {9, "SW ", kStart, MarkedSW, ReadLinkTarget},
+    {10, "SE ", kStart, MarkedSE, ReadLinkTarget},
+    {11, "NORTHWEST ", kStart, MarkedNW, ReadLinkTarget},
+    {12, "NORTHEAST ", kStart, MarkedNE, ReadLinkTarget},
+    {13, "SOUTHWEST ", kStart, MarkedSW, ReadLinkTarget},
+    {14, "SOUTHEAST ", kStart, MarkedSE, ReadLinkTarget},
+    {15, "UP ", kStart, nullptr, GoUp},
+    {16, "DOWN ", kStart, nullptr, GoDown},
+    {17, "FUC", kStart, nullptr, Curse},
+    {18, "CURSE", kAnywhere, nullptr, GoToHell},
+    {19, "DAMN", kAnywhere, nullptr, GoToHell},
+    {20, "SHI", kAnywhere, nullptr, Curse},
+    {21, "Q ", kStart, nullptr, Quit},
+    {22, "I ", kStart, nullptr, ShowHolding},
+    {23, "ZOUT ", kStart, nullptr, ZeeOut},
+    {24, "ZEEOUT ", kStart, nullptr, ZeeOut},
+    {25, "ZMODIFY", kStart, nullptr, ModifyLine},
+    {26, "ZBUILD ", kStart, nullptr, BuildRoom},
+    {27, "ZMAKEFIVE ", kStart, nullptr, MakeFive},
+    {28, "ZWRITEBOOK ", kStart, nullptr, WriteBook},
+    {29, "ZJUSTLIKE ", kStart, nullptr, JustLike},
+    {30, "ZSEECOMMAND ", kStart, nullptr, SeeCOMMAND},
+    {31, "H ", kStart, nullptr, SeeCOMMAND},
+    {32, "HELP ", kAnywhere, nullptr, SeeCOMMAND},
+    {33, "DEBUG ", kAnywhere, nullptr, SwitchDebug},
+    {34, "XYZZY", kAnywhere, nullptr, Xyzzy},
+    {35, "PLUGH", kAnywhere, nullptr, Plugh},
+    {36, "GO HOME", kAnywhere, OutOfHell, GoHome},
+    {37, "TAKE", kStart, nullptr, Take},
+    {38, "DROP ", kStart, nullptr, Drop},
+    {39, "LOOK ", kStart, nullptr, LookatItem},
+    {40, "R ", kStart, nullptr, ReadItem},
+    {41, kTheKeyword, kAnywhere, KeylinkIsActive, AttemptKeylink},
+    {42, "BACK", kAnywhere, nullptr, GoBack},
+    {43, "READ ", kAnywhere, nullptr, ReadItem},
+    {44, "PRAY ", kAnywhere, nullptr, Prayer},
+};
+
+}  // namespace
+
+std::span<const CommandRow> CommandTable() { return kRows; }
+
+bool RowMatches(const Game& g, const CommandRow& row) {
+  const std::string_view keyword =
+      row.keyword == kTheKeyword ? g.Keyword.view() : std::string_view(row.keyword);
+  const std::size_t at = Pos(keyword, g.Parword);
+  const bool found = row.match == kStart ? at == 1 : at != 0;
+  return found && (row.condition == nullptr || row.condition(g));
+}
+
+void RunCommandTable(Game& g, std::vector<int>* fired) {
+  for (const CommandRow& row : kRows) {
+    if (!RowMatches(g, row)) continue;
+    if (fired != nullptr) fired->push_back(row.number);
+    row.action(g);
+  }
+}
+
+}  // namespace vellumark
