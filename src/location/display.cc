@@ -87,6 +87,12 @@ void WordPause(Game& g) {
   Pause(g, std::chrono::duration_cast<std::chrono::microseconds>(pause));
 }
 
+std::vector<std::string_view> ColorNames() {
+  std::vector<std::string_view> names;
+  for (const ColorName& color : kColors) names.push_back(color.name);
+  return names;
+}
+
 void AtColor(Game& g) {
   g.ChangeColor = true;
   if (g.DebugOn) g.con.TextBackground(14);

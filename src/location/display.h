@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "play/game.h"
 
@@ -11,5 +12,8 @@ void SeeRoom(Game& g);
 void DarkDisplay(Game& g);
 void WordPause(Game& g);
 void AtColor(Game& g);
+
+// The names a colour tag may use, in the order of the colour table.
+std::vector<std::string_view> ColorNames();
 
 }  // namespace vellumark
