@@ -27,8 +27,9 @@ play: build
 	mkdir -p world
 	cd world && ../$(BUILD)/vellumark $(ARGS)
 
+# FILTER picks benchmarks by regular expression, e.g. make bench FILTER=GetRoom
 bench: build
-	$(BUILD)/vellumark_bench
+	$(BUILD)/vellumark_bench $(if $(FILTER),--benchmark_filter='$(FILTER)',)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
