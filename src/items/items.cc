@@ -26,7 +26,7 @@ void SaveCurrentLocation(Game& g) {
 // Loads `name`; false when its file cannot be opened. A failed load puts
 // Position back to Oldposition, so Oldposition is emptied for the call: no
 // loaded name is empty.
-bool TryLoad(Game& g, const Str<100>& name) {
+bool TryLoad(Game& g, const Str<100> name) {
   if (name.empty()) return false;
   const Str<100> fallback = g.Oldposition;
   const std::string file = name.str();

@@ -1,0 +1,201 @@
+#include "items/items.h"
+
+#include <gtest/gtest.h>
+
+#include "console/run_end.h"
+#include "harness.h"
+#include "location/room.h"
+#include "play/turn_loop.h"
+
+namespace vellumark {
+namespace {
+
+using testing::Harness;
+using testing::Room;
+
+// Plays whole turns from Start until the script is used up.
+void Play(Harness& h, const std::vector<std::string>& script) {
+  Game& g = h.game();
+  g.Position = "Start";
+  h.console.AddInputs(script);
+  try {
+    PlayLoop(g);
+  } catch (const InputStopped&) {
+  }
+}
+
+void Hold(Game& g, const char* item) {
+  g.Holding = g.Item = item;
+  g.HoldingItem = true;
+}
+
+TEST(FirstWord, IsWhatStandsBeforeTheFirstBlank) {
+  struct Case {
+    const char* text;
+    const char* word;
+  } cases[] = {
+      {"LAMP KEYS", "LAMP"}, {"LAMP ", "LAMP"}, {" LAMP", ""}, {"", ""}, {"LAMP", "LAMP"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstWord(c.text), c.word) << c.text;
+}
+
+TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
+  struct Case {
+    const char* items;     // line 12 before
+    const char* held;      // nullptr: nothing held
+    const char* typed;
+    const char* saved;     // line 12 of the file afterwards
+    const char* holding;   // Holding afterwards
+    bool holding_item;
+    bool refused;          // "You can't take that." shown
+  } cases[] = {
+      {"lamp keys food water", nullptr, "take lamp", " KEYS FOOD WATER", "LAMP", true, false},
+      {"LAMP KEYS FOOD WATER", nullptr, "TAKE KEY", "LAMP S FOOD WATER", "KEY", true, false},
+      {"LAMP KEYS FOOD WATER", nullptr, "TAKE FOOD", "LAMP KEYS  WATER", "FOOD", true, false},
+      {"lamp keys", nullptr, "TAKE SWORD", "LAMP KEYS", "", false, true},
+      {"LAMP", nullptr, "TAKE THE LAMP", "LAMP", "", false, true},
+      {"KEYS FOOD WATER", "LAMP", "TAKE FOOD", "KEYS  WATER LAMP", "FOOD", true, false},
+      // KEY is found in KEYS: the drop changes nothing, and the take that
+      // follows lets go of KEY, which then lies nowhere.
+      {"LAMP KEYS", "KEY", "DROP", "LAMP KEYS", "KEY", true, false},
+      {"LAMP KEYS", "KEY", "TAKE LAMP", " KEYS", "LAMP", true, false},
+      // TAKE alone looks for an empty word, found in any non-empty line.
+      {"LAMP", nullptr, "TAKE", "LAMP", "", true, false},
+      {"LAMP", nullptr, "TAKE  LAMP", "LAMP", "", true, false},
+      {"", nullptr, "TAKE", "", "", false, true},
+      // DROP takes no word: it drops whatever is held.
+      {"lamp", "SWORD", "drop lamp", "LAMP SWORD", "", false, false},
+      {"", "SWORD", "DROP", " SWORD", "", false, false},
+      {"lamp", nullptr, "DROP", "lamp", "", false, false},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    const auto room = Room("Start", {"Cellar"}, c.items, {"The start."});
+    h.WritePosition("Start.wpd", room);
+    Game& g = h.game();
+    if (c.held != nullptr) Hold(g, c.held);
+    Play(h, {c.typed, "k"});
+    const auto lines = h.Lines("Start.wpd");
+    ASSERT_EQ(lines.size(), 12u) << c.typed;
+    EXPECT_EQ(lines[11], c.saved) << c.items << " / " << c.typed;
+    for (int n = 0; n < 11; ++n) EXPECT_EQ(lines[n], room[n]) << c.typed;
+    EXPECT_EQ(g.Holding, c.holding) << c.items << " / " << c.typed;
+    EXPECT_EQ(g.HoldingItem, c.holding_item) << c.items << " / " << c.typed;
+    const bool refused = h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
+    EXPECT_EQ(refused, c.refused) << c.items << " / " << c.typed;
+  }
+}
+
+TEST(TakeAndDrop, ACarriedItemCanBeTakenBackWhereItWasDropped) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP"));
+  h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, "KEYS"));
+  Play(h, {"take lamp", "n", "drop", "take keys", "s", "i", "k"});
+  EXPECT_EQ(h.Lines("Start.wpd")[11], "");
+  EXPECT_EQ(h.Lines("Cellar.wpd")[11], " LAMP");
+  EXPECT_EQ(h.game().Holding, "KEYS");
+  EXPECT_NE(h.console.Transcript().find("You are holding :KEYS"), std::string::npos);
+}
+
+TEST(TakeAndDrop, ANoMoveAfterTakeOrDropShowsNoMessage) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
+  Play(h, {"take lamp", "drop"});
+  EXPECT_EQ(h.console.Transcript().find("             "), std::string::npos);
+}
+
+TEST(TakeItem, TraceLinesWhileDebugOn) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
+  Game& g = h.game();
+  g.Position = "Start";
+  GetRoom(g, "Start");
+  g.DebugOn = true;
+  g.Parword = "TAKE LAMP ";
+  TakeItem(g);
+  EXPECT_EQ(h.console.Transcript(),
+            "TakeItem\nTAKE LAMP \nHolding: \nHoldingItem: FALSE\nTakeItem\n\n"
+            "TakeTheItem\nLAMP\nHolding: \nHoldingItem: FALSE\nItem: TAKE LAMP \nLine12: LAMP\n"
+            "MakeAddFile\nItem: LAMP\n###LAMP###\nLine12: LAMP\nItem Position on Line12 :1\n"
+            "###LAMP###\nTakeit:TRUE\nSliceEm\nMakeAddFile\n\n");
+}
+
+TEST(LookatItem, ShowsTheItemsAndMovesToTheLookTargetNextTurn) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start ?Cellar", {}, "Lamp keys", {"The start."}));
+  h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp."}));
+  Play(h, {"look", "k"});
+  const std::string text = h.console.Transcript();
+  EXPECT_NE(text.find("look\n\n\nLamp keys\n"), std::string::npos);  // as stored
+  EXPECT_NE(text.find("Damp."), std::string::npos);
+  EXPECT_EQ(h.game().Position, "CELLAR  ");
+  EXPECT_EQ(h.Lines("Start.wpd")[11], "Lamp keys");  // LOOK writes nothing
+}
+
+TEST(LookatItem, WithoutAQuestionMarkTheTargetIsTheStartOfLineOne) {
+  Harness h;
+  h.WritePosition("Fronhall.wpd", Room("Fronhall READ*Bible", {}, "LAMP", {"The hall."}));
+  Game& g = h.game();
+  g.Position = "Fronhall";
+  h.console.AddInputs({"look", "k"});
+  try {
+    PlayLoop(g);
+  } catch (const InputStopped&) {
+  }
+  EXPECT_EQ(g.Position, "FRONHALL");
+  std::string text = h.console.Transcript();
+  int shown = 0;
+  for (std::size_t at = text.find("The hall."); at != std::string::npos;
+       at = text.find("The hall.", at + 1)) {
+    ++shown;
+  }
+  EXPECT_EQ(shown, 2);
+}
+
+TEST(LookatItem, ATargetWithoutAFileLeavesThePlayerSilently) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start ?Nowhere", {}, "LAMP"));
+  Play(h, {"look", "k"});
+  EXPECT_EQ(h.game().Position, "Start");
+  EXPECT_EQ(h.console.Transcript().find("             "), std::string::npos);
+}
+
+TEST(LookatItem, NothingToSeeWithAnEmptyLineTwelve) {
+  struct Case {
+    const char* items;
+    bool nothing;
+  } cases[] = {{"", true}, {"   ", false}};
+  for (const auto& c : cases) {
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {}, c.items));
+    Play(h, {"look", "k"});
+    const std::string text = h.console.Transcript();
+    EXPECT_EQ(text.find("You don't see anything interesting.") != std::string::npos, c.nothing)
+        << '"' << c.items << '"';
+    EXPECT_EQ(h.console.pending_input(), 0u);
+  }
+}
+
+TEST(LoadCurrentLocation, FallsBackToOldpositionAndOtherwiseLeavesAllAlone) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
+  Game& g = h.game();
+  g.Line1 = "in memory";
+  g.Position = "Heaven";
+  g.Oldposition = "Start";
+  EXPECT_TRUE(LoadCurrentLocation(g));
+  EXPECT_EQ(g.Position, "Start");
+  EXPECT_EQ(g.Oldposition, "Start");
+  EXPECT_EQ(g.Line1, "Start");
+
+  g.Line1 = "in memory";
+  g.Position = "Heaven";
+  g.Oldposition = "Nowhere";
+  EXPECT_FALSE(LoadCurrentLocation(g));
+  EXPECT_EQ(g.Position, "Heaven");
+  EXPECT_EQ(g.Oldposition, "Nowhere");
+  EXPECT_EQ(g.Line1, "in memory");
+}
+
+}  // namespace
+}  // namespace vellumark
