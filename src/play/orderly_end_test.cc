@@ -1,0 +1,113 @@
+#include "play/orderly_end.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+
+namespace vellumark {
+namespace {
+
+using testing::Harness;
+using testing::Room;
+
+// A world of two rooms; the lamp lies at Start.
+void MakeWorld(Harness& h) {
+  h.WriteConfig("Start");
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP KEYS", {"The start."}));
+  h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, "", {"Damp."}));
+}
+
+TEST(OrderlyEnd, EndOfInputOrASignalPutsTheCarriedItemDownAndSavesTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> script;
+    int signal;  // 0: the script simply ends
+    int exit_code;
+    const char* room;  // where the lamp ends up
+    const char* other;
+  } cases[] = {
+      {{}, {"take lamp"}, 0, 0, "Start.wpd", "Cellar.wpd"},
+      {{}, {"take lamp"}, 15, 143, "Start.wpd", "Cellar.wpd"},
+      {{}, {"take lamp", "n"}, 2, 130, "Cellar.wpd", "Start.wpd"},
+      {{}, {"take lamp", "n"}, 1, 129, "Cellar.wpd", "Start.wpd"},
+      // With the trace on every load waits for a key: the end must not.
+      {{"/debug"}, {"k", "take lamp"}, 0, 0, "Start.wpd", "Cellar.wpd"},
+  };
+  for (const auto& c : cases) {
+    Harness h(c.args);
+    MakeWorld(h);
+    h.console.AddInputs(c.script);
+    if (c.signal != 0) h.console.AddStop(c.signal);
+    EXPECT_EQ(h.Run(), c.exit_code) << c.signal;
+    const std::string items = h.Lines(c.room)[11];
+    EXPECT_NE(items.find("LAMP"), std::string::npos) << c.signal << " " << items;
+    EXPECT_EQ(h.Lines(c.other)[11].find("LAMP"), std::string::npos) << c.signal;
+    const auto config = h.Lines("VelCFG.wpd");
+    EXPECT_EQ(config[0], "2") << c.signal;
+    EXPECT_EQ(config[1], std::string(c.room).substr(0, std::string(c.room).find('.')));
+    EXPECT_NE(h.ReadFile("VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
+    EXPECT_TRUE(h.runner.runs.empty());  // no "Exit" program after a stop
+  }
+}
+
+TEST(OrderlyEnd, AbandonsTheCommandInProgressAndSavesNothingHalfTyped) {
+  Harness h;
+  MakeWorld(h);
+  // Stopped in the middle of building a room: its first lines are typed.
+  h.console.AddInputs({"take lamp", "zbuild", "Attic with a window", "attic", "Dusty."});
+  h.console.AddStop(15);
+  EXPECT_EQ(h.Run(), 143);
+  const auto start = h.Lines("Start.wpd");
+  EXPECT_EQ(start[0], "Start");
+  EXPECT_EQ(start[1], "The start.");
+  EXPECT_EQ(start[11], " KEYS LAMP");
+  EXPECT_FALSE(h.Exists("attic.wpd"));
+  EXPECT_FALSE(h.Exists("ATTIC.wpd"));
+  const std::string log = h.ReadFile("VelLOG.wpd");
+  EXPECT_EQ(log.find("Attic with a window"), std::string::npos);
+  EXPECT_NE(log.find("Start\r\nThe start.\r\n"), std::string::npos);
+}
+
+TEST(OrderlyEnd, WritesNoPositionFileWhenTheLocationCannotBeLoaded) {
+  Harness h;
+  MakeWorld(h);
+  h.console.AddInput("take lamp");
+  // The location's file disappears while the game waits for a command.
+  h.console.when_exhausted = [&h]() -> std::optional<std::string> {
+    std::filesystem::remove(h.dir.path() / "Start.wpd");
+    return std::nullopt;
+  };
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_FALSE(h.Exists("Start.wpd"));
+  EXPECT_EQ(h.Lines("Cellar.wpd")[11], "");
+  EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
+}
+
+TEST(OrderlyEnd, AMoveNotYetLoadedFallsBackLikeAFailedMove) {
+  Harness h;
+  MakeWorld(h);
+  Game& g = h.game();
+  g.Position = "HEAVEN";  // named by a prayer, no file
+  g.Oldposition = "Start";
+  g.Holding = g.Item = "FEATHER";
+  g.HoldingItem = true;
+  g.Line1 = "typed in memory";
+  OrderlyEnd(g, 0);
+  EXPECT_EQ(h.Lines("Start.wpd")[0], "Start");
+  EXPECT_EQ(h.Lines("Start.wpd")[11], "LAMP KEYS FEATHER");
+  EXPECT_FALSE(h.Exists("HEAVEN.wpd"));
+  EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
+}
+
+TEST(OrderlyEnd, AUsageRunWritesNoFile) {
+  Harness h({"/?"});
+  Game& g = h.game();
+  g.ShowUsage = true;
+  OrderlyEnd(g, 0);
+  EXPECT_TRUE(h.Files().empty());
+}
+
+}  // namespace
+}  // namespace vellumark
