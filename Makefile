@@ -4,7 +4,7 @@ ASAN      ?= build-asan
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build configure test test-sanitize play bench fuzz clean
+.PHONY: all build configure test test-sanitize play bench fuzz package clean
 
 all: build
 
@@ -30,6 +30,10 @@ play: build
 # FILTER picks benchmarks by regular expression, e.g. make bench FILTER=GetRoom
 bench: build
 	$(BUILD)/vellumark_bench $(if $(FILTER),--benchmark_filter='$(FILTER)',)
+
+# The Debian package, written into the build folder.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,106 @@
+# Install rules and the Debian package (`make package`).
+#
+# The game goes where Debian keeps games (/usr/games, manual in section 6);
+# the world tool is an ordinary program (/usr/bin, section 1). Configure with
+# -DVELLUMARK_GAMES_DIR=bin to put the game beside it.
+include(GNUInstallDirs)
+
+set(VELLUMARK_GAMES_DIR "games" CACHE STRING
+    "Folder, below the install prefix, that receives the vellumark program")
+
+install(TARGETS vellumark RUNTIME DESTINATION ${VELLUMARK_GAMES_DIR})
+if(TARGET vellumark-world)
+  install(TARGETS vellumark-world RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# Manual pages, compressed as Debian ships them when gzip is at hand.
+set(VELLUMARK_MAN_PAGES man/vellumark.6)
+if(TARGET vellumark-world)
+  list(APPEND VELLUMARK_MAN_PAGES man/vellumark-world.1)
+endif()
+find_program(VELLUMARK_GZIP gzip)
+set(VELLUMARK_MAN_OUTPUTS "")
+foreach(page IN LISTS VELLUMARK_MAN_PAGES)
+  get_filename_component(name ${page} NAME)
+  string(REGEX MATCH "[0-9]$" section ${name})
+  set(source ${PROJECT_SOURCE_DIR}/${page})
+  if(VELLUMARK_GZIP)
+    set(copy ${CMAKE_BINARY_DIR}/man/${name})
+    # -n keeps the name and time out of the archive, so rebuilds give the
+    # same bytes.
+    add_custom_command(
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${VELLUMARK_GZIP} -9 -n -f ${copy}
+      DEPENDS ${source}
+      COMMENT "Compressing manual page ${name}"
+      VERBATIM)
+    list(APPEND VELLUMARK_MAN_OUTPUTS ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  else()
+    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endif()
+endforeach()
+if(VELLUMARK_MAN_OUTPUTS)
+  add_custom_target(vellumark_man_pages ALL DEPENDS ${VELLUMARK_MAN_OUTPUTS})
+endif()
+
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures the README shows, so its links work from the installed copy.
+file(GLOB VELLUMARK_DOC_PICTURES ${PROJECT_SOURCE_DIR}/docs/*.png ${PROJECT_SOURCE_DIR}/docs/*.svg)
+if(VELLUMARK_DOC_PICTURES)
+  install(FILES ${VELLUMARK_DOC_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+endif()
+
+# The package.
+set(CPACK_PACKAGE_NAME vellumark)
+set(CPACK_PACKAGE_VENDOR "the Vellumark developers")
+set(CPACK_PACKAGE_CONTACT "the Vellumark developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "play and build text adventures in a terminal")
+# Lines of at most 79 characters, as Debian's control files want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vellumark plays and builds text adventures in a terminal. A world is a"
+  "folder of small plain-text files, one per location, that any text editor"
+  "can change. The first run in an empty folder writes a small example world"
+  "there; builder commands write new locations from inside the game."
+  "vellumark-world checks a world, draws its map and replays walkthroughs.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+
+find_program(VELLUMARK_DPKG_DEB dpkg-deb)
+if(VELLUMARK_DPKG_DEB)
+  set(CPACK_GENERATOR DEB)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) works the dependencies out from the libraries the
+# programs really link, libasound2 among them when the ALSA back end is built
+# in. Without it they are stated here, unversioned.
+find_program(VELLUMARK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(VELLUMARK_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(ALSA_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libasound2")
+  endif()
+endif()
+
+include(CPack)
+
+if(TARGET vellumark_tests)
+  target_compile_definitions(vellumark_tests PRIVATE
+    VELLUMARK_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}"
+    VELLUMARK_CPACK_CONFIG="${CMAKE_BINARY_DIR}/CPackConfig.cmake"
+    VELLUMARK_GAMES_DIR="${VELLUMARK_GAMES_DIR}")
+  if(TARGET vellumark_man_pages)
+    add_dependencies(vellumark_tests vellumark_man_pages)
+  endif()
+endif()
