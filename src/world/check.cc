@@ -1,0 +1,554 @@
+#include "world/check.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "console/cp437.h"
+#include "console/run_end.h"
+#include "files/config.h"
+#include "files/example_world.h"
+#include "location/display.h"
+#include "location/store.h"
+#include "world/links.h"
+#include "world/probe.h"
+#include "world/reach.h"
+
+namespace vellumark::world {
+namespace {
+
+// The markers whose letter case matters, as the game looks for them.
+constexpr std::string_view kCasedMarkers[] = {
+    "{DARK}", "{LIGHT}", "{TOGGLE}", "{FLUTE}", "{MIGHTY}", "{BAD}", "{NW}",
+    "{NE}",   "{SW}",    "{SE}",     "FINISH",  "%TC(",
+};
+// Characters that begin a marker: a link window that reaches one has run
+// into the next marker.
+constexpr std::string_view kMarkerStarts = "{%*?@&";
+constexpr std::size_t kLineWidth = 100;
+constexpr std::size_t kSignificant = 8;
+
+// A text of a world file, quoted, in UTF-8.
+std::string Q(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+
+std::string_view RightTrimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool Blank(std::string_view text) { return RightTrimmed(text).empty(); }
+
+std::string Plural(std::size_t n, std::string_view word) {
+  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
+}
+
+std::string JoinedAnd(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string ExitName(const Link& link) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    if (link.label == kExitWords[i]) return std::string(kExitNames[i]);
+  }
+  return link.label;
+}
+
+// The name as written after a link marker: up to a blank, the next marker or
+// the end of the line.
+std::string_view WrittenName(std::string_view line1, char marker) {
+  const std::size_t at = line1.find(marker);
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = line1.substr(at + 1);
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != ' ' && kMarkerStarts.find(rest[end]) == std::string_view::npos) {
+    ++end;
+  }
+  return rest.substr(0, end);
+}
+
+class Checker {
+ public:
+  explicit Checker(const World& world) : world_(world), probe_(*world.copy) {}
+
+  std::vector<Finding> Run() {
+    ReadObjects();
+    for (const std::string& entry : world_.unreadable) {
+      Add(entry, 1, Severity::kError, "the file cannot be read, so the game cannot load it");
+    }
+    for (const PositionFile& file : world_.positions) {
+      links_[file.entry] = LinksOf(file, probe_);
+      if (CheckFormat(file)) {
+        CheckLinks(file);
+        CheckMarkers(file);
+      }
+    }
+    CheckNames();
+    const Reach reach = ReachFromStart(world_, objects_);
+    CheckReach(reach);
+    CheckGoal(reach);
+    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+      const auto ka = PositionStore::MatchKey(a.file).value_or(a.file);
+      const auto kb = PositionStore::MatchKey(b.file).value_or(b.file);
+      if (ka != kb) return ka < kb;
+      return a.line < b.line;
+    });
+    return std::move(findings_);
+  }
+
+ private:
+  void Add(std::string file, int line, Severity severity, std::string text) {
+    findings_.push_back({std::move(file), line, severity, std::move(text)});
+  }
+
+  // ---- format --------------------------------------------------------------
+
+  // False when the file's layout is so broken that its lines mean nothing.
+  bool CheckFormat(const PositionFile& file) {
+    const std::string& bytes = file.bytes;
+    if (bytes.find('\n') != std::string::npos && bytes.find('\r') == std::string::npos) {
+      Add(file.entry, 1, Severity::kError,
+          "the line ends are LF only, and the game ends a line only at CR: it reads this "
+          "file as one line, so the location has no exits and no items; convert the line ends "
+          "to CR LF (for example with unix2dos)");
+      return false;
+    }
+    const std::size_t ctrl_z = bytes.find('\x1a');
+    const std::vector<std::string> lines = GameLines(bytes);
+    for (std::size_t i = 0; i < lines.size() && i < 12; ++i) {
+      const std::string& line = lines[i];
+      const int number = static_cast<int>(i + 1);
+      if (line.find('\n') != std::string::npos) {
+        Add(file.entry, number, Severity::kError,
+            "a line feed here has no carriage return before it: the game reads on past it, so "
+            "the text after it belongs to this line and every later line moves up one; end "
+            "each line with CR LF");
+      }
+      if (line.size() > kLineWidth) {
+        Add(file.entry, number, Severity::kWarning,
+            "the line has " + std::to_string(line.size()) +
+                " characters; the game reads only the first 100 and cuts " +
+                Q(std::string_view(line).substr(kLineWidth, 30)) +
+                (line.size() > kLineWidth + 30 ? "..." : ""));
+      }
+    }
+    if (ctrl_z != std::string::npos && bytes.find_first_not_of('\x1a', ctrl_z) != std::string::npos) {
+      const std::string_view before = std::string_view(bytes).substr(0, ctrl_z);
+      std::size_t line = GameLines(before).size();
+      if (before.empty() || before.back() == '\r' || before.ends_with("\r\n")) ++line;
+      Add(file.entry, static_cast<int>(line), Severity::kWarning,
+          "a Ctrl-Z (character 26) ends the text of the file here: the game ignores everything "
+          "after it");
+    }
+    const std::size_t count = lines.size();
+    if (count == 0) {
+      Add(file.entry, 1, Severity::kWarning,
+          "the file is empty: the location has no name, no description, no exits and no items");
+    } else if (count < 12) {
+      Add(file.entry, static_cast<int>(count), Severity::kWarning,
+          "the file has " + Plural(count, "line") + " instead of twelve: " +
+              (count == 11 ? std::string("line 12 reads")
+                           : "lines " + std::to_string(count + 1) + " to 12 read") +
+              " as empty");
+    } else if (count > 12) {
+      Add(file.entry, 13, Severity::kWarning,
+          "the file has " + Plural(count, "line") +
+              " instead of twelve: the game ignores everything after line 12");
+    }
+    return true;
+  }
+
+  // ---- links ---------------------------------------------------------------
+
+  const std::vector<Link>& LinksFor(const PositionFile& file) { return links_[file.entry]; }
+
+  void CheckLinks(const PositionFile& file) {
+    const std::vector<Link>& links = LinksFor(file);
+    for (const Link& link : links) {
+      if (link.kind != LinkKind::kExit) continue;
+      const std::string exit = ExitName(link) + " exit " + Q(link.target);
+      if (Blank(link.target)) {
+        Add(file.entry, link.line, Severity::kWarning,
+            exit + " is only blanks, which finds no file; leave the line empty for no way");
+        continue;
+      }
+      if (!link.entry) {
+        Add(file.entry, link.line, Severity::kError,
+            exit + " names no file, so going " + ExitName(link) + " leaves the player here");
+      }
+      const std::string_view significant = RightTrimmed(link.target);
+      if (significant.size() > kSignificant) {
+        Add(file.entry, link.line, Severity::kWarning,
+            exit + " has more than 8 significant characters; the game matches only " +
+                Q(RightTrimmed(significant.substr(0, kSignificant))));
+      }
+    }
+    CheckStarTarget(file, links);
+    for (const Link& link : links) {
+      if (link.kind == LinkKind::kLook && link.marked) {
+        CheckMarkedTarget(file, '?', link, "LOOK, when items lie here,");
+      } else if (link.kind == LinkKind::kBack && link.marked) {
+        CheckMarkedTarget(file, '@', link, "BACK");
+      }
+    }
+  }
+
+  void CheckStarTarget(const PositionFile& file, const std::vector<Link>& links) {
+    const std::string_view line1 = file.Line(1);
+    std::vector<std::string> users;
+    const Link* star = nullptr;
+    for (const Link& link : links) {
+      if (link.kind == LinkKind::kRead) users.push_back("READ");
+      if (link.kind == LinkKind::kKeyword) users.push_back("the keyword link");
+      if (link.kind == LinkKind::kDiagonal) users.push_back(link.label);
+      if (link.kind == LinkKind::kRead || link.kind == LinkKind::kKeyword ||
+          link.kind == LinkKind::kDiagonal) {
+        star = &link;
+      }
+    }
+    const bool starred = Contains(line1, "*");
+    if (!starred) {
+      if (!star) return;
+      std::string where;
+      if (!star->entry) {
+        where = ", which names no file";
+      } else if (*star->entry == file.entry) {
+        where = ", which is this location itself";
+      } else {
+        where = ", which loads " + *star->entry;
+      }
+      Add(file.entry, 1, Severity::kWarning,
+          "line 1 offers " + JoinedAnd(users) + " but has no \"*\" target, so " +
+              (users.size() == 1 ? "it follows" : "they follow") +
+              " the first 8 characters of line 1, " + Q(star->target) + where);
+      return;
+    }
+    if (!star) {
+      if (!HasBlanklessDiagonal(line1)) {
+        Add(file.entry, 1, Severity::kWarning,
+            "the \"*\" target " + Q(RightTrimmed(probe_.ReadTarget(line1))) +
+                " is never followed: line 1 has no READ, no \"&\" keyword and no diagonal "
+                "marker");
+      }
+      return;
+    }
+    CheckMarkedTarget(file, '*', *star, JoinedAnd(users));
+  }
+
+  // A target written after its marker that finds no file.
+  void CheckMarkedTarget(const PositionFile& file, char marker, const Link& link,
+                         const std::string& users) {
+    if (link.entry) return;
+    const std::string_view line1 = file.Line(1);
+    const std::string_view written = WrittenName(line1, marker);
+    const std::string mark = std::string("\"") + marker + "\"";
+    const bool swallows =
+        written.size() < kSignificant && !Blank(std::string_view(link.target).substr(written.size()));
+    if (swallows) {
+      Add(file.entry, 1, Severity::kError,
+          "the " + mark + " link reads the 8 characters after " + mark + ", so its target is " +
+              Q(link.target) + ": it takes in the text after " + Q(written) +
+              ". No file has this name, so " + users +
+              " leads nowhere; end line 1 with the link, or put blanks after the name to fill "
+              "the 8 characters");
+      return;
+    }
+    Add(file.entry, 1, Severity::kError,
+        "the " + mark + " target " + Q(RightTrimmed(link.target)) + " names no file, so " + users +
+            " leads nowhere");
+  }
+
+  // ---- markers -------------------------------------------------------------
+
+  static bool HasBlanklessDiagonal(std::string_view line1) {
+    for (const Diagonal& d : kDiagonals) {
+      const std::string_view bare = d.marker.substr(0, d.marker.size() - 1);
+      if (Contains(line1, bare) && !Contains(line1, d.marker)) return true;
+    }
+    return false;
+  }
+
+  void CheckMarkers(const PositionFile& file) {
+    const std::string_view line1 = file.Line(1);
+    for (const Diagonal& d : kDiagonals) {
+      const std::string_view bare = d.marker.substr(0, d.marker.size() - 1);
+      if (Contains(line1, bare) && !Contains(line1, d.marker)) {
+        Add(file.entry, 1, Severity::kWarning,
+            Q(bare) + " has no blank after it, so " + std::string(d.word) +
+                " does nothing here; the marker is " + Q(d.marker) + ", with its blank");
+      }
+    }
+    const Text upper = UpperCase(line1);
+    for (const std::string_view marker : kCasedMarkers) {
+      if (Contains(line1, marker)) continue;
+      const std::size_t at = upper.view().find(marker);
+      if (at == std::string_view::npos) continue;
+      const std::string_view written = line1.substr(at, marker.size());
+      Add(file.entry, 1, Severity::kWarning,
+          Q(written) + " is not the marker " + Q(marker) +
+              ": markers are matched with their letter case, so it does nothing");
+    }
+    if (probe_.ColorTagKnown(line1) == false) {
+      const std::size_t at = line1.find("%TC(");
+      std::string_view tag = line1.substr(at, 17);
+      if (const std::size_t close = tag.find(")%"); close != std::string_view::npos) {
+        tag = tag.substr(0, close + 2);
+      }
+      std::vector<std::string> names;
+      for (std::string_view name : ColorNames()) names.emplace_back(name);
+      Add(file.entry, 1, Severity::kWarning,
+          "the colour tag " + Q(tag) +
+              " names no colour, so the colours stay as the last tag set them; the colour names "
+              "are " + JoinedAnd(names));
+    }
+    if (Contains(line1, "&") && probe_.Keyword(line1).empty()) {
+      Add(file.entry, 1, Severity::kWarning,
+          "the keyword after \"&\" comes out empty (it is the word before a blank within the 8 "
+          "characters after \"&\"), so the keyword link follows almost every command typed "
+          "here");
+    }
+  }
+
+  // ---- names ---------------------------------------------------------------
+
+  void CheckNames() {
+    const PositionFile* previous = nullptr;
+    for (const PositionFile& file : world_.positions) {
+      if (previous && previous->key == file.key) {
+        Add(file.entry, 1, Severity::kError,
+            "this file and " + previous->entry +
+                " are one position to the game, which matches names without regard to letter "
+                "case and by their first 8 characters: one of the two is never loaded");
+      } else {
+        previous = &file;
+      }
+      const std::string name = file.Name();
+      if (RightTrimmed(name).size() > kSignificant) {
+        Add(file.entry, 1, Severity::kWarning,
+            "the name " + Q(name) + " has more than 8 significant characters: links reach this "
+            "file by its first 8, " + Q(RightTrimmed(std::string_view(name).substr(0, kSignificant))));
+      }
+    }
+  }
+
+  // ---- reachability ----------------------------------------------------------
+
+  void CheckReach(const Reach& reach) {
+    if (!reach.start_found) {
+      Add("Start.wpd", 1, Severity::kError,
+          "there is no position file Start.wpd: a new game, and every run after an ending, "
+          "begins at Start");
+      return;
+    }
+    for (const PositionFile& file : world_.positions) {
+      if (reach.entries.count(file.entry)) continue;
+      std::set<std::string> from;
+      for (const auto& [entry, links] : links_) {
+        if (entry == file.entry) continue;
+        for (const Link& link : links) {
+          if (link.entry == file.entry) from.insert(entry);
+        }
+      }
+      std::string text =
+          "no way of play leads here from Start (exits, READ, keyword, diagonal, LOOK and "
+          "BACK links, GO HOME, XYZZY, PLUGH, cursing and prayer)";
+      if (!from.empty()) {
+        text += "; only " + JoinedAnd(std::vector<std::string>(from.begin(), from.end())) +
+                (from.size() == 1 ? " leads" : " lead") + " here, and play does not reach " +
+                (from.size() == 1 ? "it" : "them") + " either";
+      }
+      Add(file.entry, 1, Severity::kWarning, text);
+    }
+  }
+
+  // ---- the goal --------------------------------------------------------------
+
+  // Lines of the configuration file as GetConfig takes them: a whole number,
+  // the position, a whole number, the two objects (empty lines before a
+  // number are skipped).
+  struct ConfigLines {
+    int position = 2;
+    int win = 4;
+    int lose = 5;
+  };
+
+  ConfigLines Layout() const {
+    const std::vector<std::string> lines = GameLines(*world_.config);
+    auto number_line = [&](std::size_t from) {
+      while (from < lines.size() && lines[from].find_first_not_of(" \t") == std::string::npos) {
+        ++from;
+      }
+      return from;
+    };
+    const std::size_t first = number_line(0);
+    const std::size_t second = number_line(first + 2);
+    return {static_cast<int>(first + 2), static_cast<int>(second + 2),
+            static_cast<int>(second + 3)};
+  }
+
+  void ReadObjects() {
+    if (!world_.config) {
+      MemoryDisk example;
+      GameProbe writer(example);
+      writer.game().FirstRun = true;
+      std::vector<std::string> replaced;
+      try {
+        MakeDummy(writer.game());
+        PositionStore store(*world_.copy);
+        for (const std::string& entry : example.List()) {
+          const auto here = store.Resolve(entry);
+          if (here && IsPositionEntry(*here)) replaced.push_back(*here);
+        }
+      } catch (const RunEnd&) {
+      } catch (const RuntimeError&) {
+      }
+      std::sort(replaced.begin(), replaced.end());
+      if (replaced.empty()) {
+        Add(std::string(kConfigName), 1, Severity::kWarning,
+            "there is no configuration file: the game's first run here writes its example world "
+            "and a new configuration file, and plays only from the next run on");
+      } else {
+        Add(std::string(kConfigName), 1, Severity::kError,
+            "there is no configuration file: the game's first run here writes its example world, "
+            "replacing " + Plural(replaced.size(), "file") + " of this world (" +
+                JoinedAnd(replaced) + ")");
+      }
+      return;
+    }
+    config_entry_ = world_.config_entry;
+    Game& g = probe_.game();
+    try {
+      GetConfig(g);
+    } catch (const RuntimeError& e) {
+      Add(config_entry_, 1, Severity::kError,
+          "the first and third data lines must hold whole numbers; the game stops with "
+          "Runtime error " + std::to_string(e.code) + " reading this file");
+      return;
+    } catch (const RunEnd&) {
+      return;
+    }
+    objects_ = Objects{g.WinOBJ.str(), g.LoseOBJ.str()};
+    const std::string position = g.Position.str();
+    layout_ = Layout();
+    if (position.empty()) {
+      Add(config_entry_, layout_.position, Severity::kError,
+          "the position to start at is empty: the next run ends at once");
+    } else if (!probe_.Load(position)) {
+      Add(config_entry_, layout_.position, Severity::kError,
+          "the position to start at, " + Q(position) +
+              ", names no file: the next run shows an empty location and ends at the first "
+              "command");
+    }
+  }
+
+  void CheckGoal(const Reach& reach) {
+    std::vector<const PositionFile*> finish;
+    for (const PositionFile& file : world_.positions) {
+      if (Contains(file.Line(1), "FINISH")) finish.push_back(&file);
+    }
+    const std::string goal_file = world_.config ? config_entry_ : std::string("Start.wpd");
+    const int goal_line = world_.config ? layout_.win : 1;
+    bool finish_reached = false;
+    for (const PositionFile* file : finish) finish_reached |= reach.entries.count(file->entry) > 0;
+    if (finish.empty()) {
+      Add(goal_file, goal_line, Severity::kWarning,
+          "no location is marked FINISH, so the game can never be won or lost");
+    } else if (reach.start_found && !finish_reached) {
+      for (const PositionFile* file : finish) {
+        Add(file->entry, 1, Severity::kError,
+            "this FINISH location cannot be reached from Start, so the game never ends in a win "
+            "or a loss");
+      }
+    }
+    if (!objects_) return;
+    const bool playable = !finish.empty() && finish_reached;
+    CheckObject(objects_->win, "winning", layout_.win, Severity::kError, reach, playable,
+                reach.can_win);
+    CheckObject(objects_->lose, "losing", layout_.lose, Severity::kWarning, reach, playable,
+                reach.can_lose);
+  }
+
+  void CheckObject(const std::string& object, const std::string& which, int line,
+                   Severity severity, const Reach& reach, bool playable, bool ends) {
+    const std::string what = "the " + which + " object " + Q(object);
+    if (object.empty()) {
+      Add(config_entry_, line, Severity::kNote,
+          "the " + which + " object is empty: arriving at a FINISH location with nothing in hand "
+          "ends the game");
+      return;
+    }
+    if (!(UpperCase(object) == object)) {
+      Add(config_entry_, line, severity,
+          what + " has small letters, but the item carried is always in capitals, so it can "
+          "never match");
+      return;
+    }
+    if (object.find(' ') != std::string::npos) {
+      Add(config_entry_, line, severity,
+          what + " holds a blank, but TAKE takes a single word, so it can never be carried");
+      return;
+    }
+    std::vector<std::string> holders;
+    bool reachable = false;
+    for (const PositionFile& file : world_.positions) {
+      if (!Contains(UpperCase(file.Line(12)), object)) continue;
+      holders.push_back(file.entry);
+      reachable |= reach.entries.count(file.entry) > 0;
+    }
+    if (holders.empty()) {
+      Add(config_entry_, line, severity, what + " lies in no position (no line 12 holds it)");
+    } else if (reach.start_found && !reachable) {
+      Add(config_entry_, line, severity,
+          what + " lies only in " + JoinedAnd(holders) + ", which play cannot reach from Start");
+    } else if (reach.start_found && playable && !ends) {
+      Add(config_entry_, line, severity,
+          what + " can be reached, but no way of play carries it to a FINISH location");
+    }
+  }
+
+  const World& world_;
+  GameProbe probe_;
+  std::map<std::string, std::vector<Link>> links_;
+  std::optional<Objects> objects_;
+  std::string config_entry_ = std::string(kConfigName);
+  ConfigLines layout_;
+  std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckWorld(const World& world) { return Checker(world).Run(); }
+
+std::string FormatFinding(const Finding& finding, std::string_view folder) {
+  std::string out;
+  if (!folder.empty() && folder != ".") {
+    out += folder;
+    if (!folder.ends_with('/')) out += '/';
+  }
+  out += finding.file + ":" + std::to_string(finding.line) + ": ";
+  switch (finding.severity) {
+    case Severity::kError: out += "error: "; break;
+    case Severity::kWarning: out += "warning: "; break;
+    case Severity::kNote: out += "note: "; break;
+  }
+  return out + finding.text;
+}
+
+std::string Summary(const std::vector<Finding>& findings, std::size_t positions) {
+  std::size_t counts[3] = {0, 0, 0};
+  for (const Finding& f : findings) ++counts[static_cast<int>(f.severity)];
+  return Plural(positions, "position") + ": " + Plural(counts[0], "error") + ", " +
+         Plural(counts[1], "warning") + ", " + Plural(counts[2], "note");
+}
+
+bool HasError(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return f.severity == Severity::kError; });
+}
+
+}  // namespace vellumark::world

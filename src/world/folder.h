@@ -1,0 +1,64 @@
+// A world folder as the world tools see it: its position files, read line by
+// line as the game reads them, and an in-memory copy of the whole folder on
+// which the game's own code runs, so the folder itself is never written.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/bounded.h"
+#include "console/disk.h"
+
+namespace vellumark::world {
+
+// The files the game keeps beside the positions.
+inline constexpr std::string_view kConfigName = "VelCFG.wpd";
+inline constexpr std::string_view kLogName = "VelLOG.wpd";
+
+struct PositionFile {
+  std::string entry;  // the folder entry, e.g. "Fronhall.wpd"
+  std::string key;    // its match key, e.g. "FRONHALL.WPD"
+  std::string bytes;  // the whole file
+  std::array<Str<100>, 12> lines;  // lines 1 to 12 as the game loads them
+
+  const Str<100>& Line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+  // The entry without its extension, as a builder names the position.
+  std::string Name() const;
+};
+
+struct World {
+  std::vector<PositionFile> positions;  // in order of their match keys
+  std::optional<std::string> config;    // the configuration file's bytes
+  std::string config_entry;             // its folder entry
+  std::vector<std::string> unreadable;  // position files that cannot be read
+  std::shared_ptr<MemoryDisk> copy;     // every readable file of the folder
+
+  const PositionFile* Find(std::string_view entry) const;
+};
+
+// A text's bytes as a file the game's TextReader reads.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string_view text) : text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::string_view text_;
+};
+
+// The lines of `bytes` as the game reads them, at their full length: what
+// TextReader gives until the text ends.
+std::vector<std::string> GameLines(std::string_view bytes);
+
+// Reads every position file and the configuration file of `disk`. Writes nothing.
+World ReadWorld(Disk& disk);
+
+// True for an entry the game takes as a position file (extension .wpd, not
+// the configuration or log file).
+bool IsPositionEntry(std::string_view entry);
+
+}  // namespace vellumark::world

@@ -1,0 +1,55 @@
+// The game's own rules, asked one at a time: a Game on a quiet platform (a
+// scripted console, a clock that never waits, no sound) over a world copy.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/disk.h"
+#include "console/program_runner.h"
+#include "console/scripted_console.h"
+#include "console/speaker.h"
+#include "play/game.h"
+
+namespace vellumark::world {
+
+class GameProbe {
+ public:
+  explicit GameProbe(Disk& disk);
+  GameProbe(const GameProbe&) = delete;
+  GameProbe& operator=(const GameProbe&) = delete;
+
+  Game& game() { return *game_; }
+  ScriptedConsole& console() { return console_; }
+
+  // The 8-character targets of the first "*", "?" and "@" of `line1`
+  // (the first 8 characters of the line when the marker is missing).
+  std::string ReadTarget(std::string_view line1);
+  std::string LookTarget(std::string_view line1);
+  std::string BackTarget(std::string_view line1);
+  // The keyword after the first "&" of `line1`.
+  std::string Keyword(std::string_view line1);
+  // nullopt when `line1` holds no colour tag; otherwise whether the tag names
+  // a colour of the table.
+  std::optional<bool> ColorTagKnown(std::string_view line1);
+
+  // Loads the position `name` with GetRoom; the folder entry it loaded, or
+  // nullopt when it finds no file (an empty name included). The lines stay in
+  // game() afterwards.
+  std::optional<std::string> Load(std::string_view name);
+
+ private:
+  std::string Target(std::string_view line1, void (*extractor)(Game&));
+
+  ScriptedConsole console_;
+  FixedClock clock_;
+  SilentSpeaker speaker_{clock_};
+  RecordingProgramRunner runner_;
+  Platform platform_;
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace vellumark::world

@@ -1,0 +1,41 @@
+// Where play can go from Start. The search plays the game's own command
+// interpreter: at every place it can be in (the position text play has set,
+// and the item carried) it types each command that can move the player and
+// looks where the game puts him. The item carried is part of the place,
+// since prayer out of a hell position needs the BIBLE and a FINISH location
+// ends the game with the winning or losing object in hand.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "world/folder.h"
+
+namespace vellumark::world {
+
+// The winning and losing objects of the configuration file.
+struct Objects {
+  std::string win;
+  std::string lose;
+};
+
+struct Reach {
+  bool start_found = false;
+  std::set<std::string> entries;  // the folder entries play loads
+  bool can_win = false;
+  bool can_lose = false;
+};
+
+// Without `objects` no place ends the game.
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects);
+
+// The commands tried at every place (the keyword of line 1 and the two
+// prayers come on top).
+inline constexpr const char* kMovingCommands[] = {
+    "N",       "S",     "E",     "W",    "U",    "D",    "NW",   "NE",   "SW",
+    "SE",      "READ",  "LOOK",  "BACK", "GO HOME", "XYZZY", "PLUGH", "DAMN"};
+// Answers to the prayer question: one that leads to HEAVEN, one to HELL.
+inline constexpr const char* kPrayerAnswers[] = {"JESUS", "DEVIL"};
+
+}  // namespace vellumark::world
