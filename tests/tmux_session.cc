@@ -153,16 +153,28 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
   for (const auto& a : args) command += " " + Quote(a);
   const auto at = [&](const char* name) { return Quote((dir / name).string()); };
   {
-    // The shell survives the signals a test sends (its trap is reset to the
-    // default in the program), records the exit status and then keeps the
-    // pane open with the program's last screen on it.
+    // The shell runs the program as a job of its own, as an interactive
+    // shell does, so Ctrl-Z really stops it; a stopped program waits for
+    // Resume(). The shell survives the signals a test sends (its trap is
+    // reset to the default in the program), records the exit status and
+    // keeps the pane open with the program's last screen on it.
     std::ofstream script(dir / "run.sh");
-    script << "trap : INT TERM HUP QUIT TSTP\n"
+    script << "set -m\n"
+           << "trap : INT TERM HUP QUIT TSTP\n"
            << "cd " << Quote(folder.string()) << " || exit 99\n"
            << "stty -g > " << at("before") << " 2>/dev/null\n"
            << "sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"; shift; exec \"$@\"' sh "
            << at("pid") << " " << command << "\n"
            << "status=$?\n"
+           // Back from the job while its process still exists: it stopped.
+           << "while kill -0 \"$(cat " << at("pid") << ")\" 2>/dev/null; do\n"
+           << "  stty -g > " << at("stopped.tmp") << " 2>/dev/null; mv " << at("stopped.tmp") << " "
+           << at("stopped") << "\n"
+           << "  while [ ! -e " << at("resume") << " ]; do sleep 0.02; done\n"
+           << "  rm -f " << at("resume") << " " << at("stopped") << "\n"
+           << "  fg > /dev/null\n"
+           << "  status=$?\n"
+           << "done\n"
            << "stty -g > " << at("after.tmp") << " 2>/dev/null; mv " << at("after.tmp") << " "
            << at("after") << "\n"
            << "echo $status > " << at("status.tmp") << "; mv " << at("status.tmp") << " "
@@ -323,6 +335,28 @@ void TmuxSession::SignalGroup(int signal) {
 
 std::string TmuxSession::TerminalMode() {
   return Trimmed(RunCapture({"stty", "-g", "-F", tty_}, nullptr));
+}
+
+bool TmuxSession::WaitForStop(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (!ReadControlFile("stopped").empty()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+std::string TmuxSession::ModeWhenStopped() { return ReadControlFile("stopped"); }
+
+void TmuxSession::Resume() { std::ofstream((control_.path() / "resume").string()) << "\n"; }
+
+bool TmuxSession::WaitForTextGone(const std::string& text, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (Screen().find(text) == std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
 }
 
 std::string TmuxSession::ModeBefore() { return ReadControlFile("before"); }

@@ -1,6 +1,8 @@
 // Runs build/vellumark in a real terminal: an 80x25 tmux pane on a private
 // tmux server, so tests can type keys and read the screen as a player sees
-// it. Each session has its own server socket and is killed on destruction.
+// it. The program runs as a job of a job-control shell, as it would from a
+// terminal. Each session has its own server socket and is killed on
+// destruction.
 #pragma once
 
 #include <chrono>
@@ -60,6 +62,9 @@ class TmuxSession {
   // Waits until `text` is on the screen; false after the timeout.
   bool WaitForText(const std::string& text,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until `text` is no longer on the screen; false after the timeout.
+  bool WaitForTextGone(const std::string& text,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Waits until the program has ended and gives its exit status (128 + n
   // when a signal n killed it); nothing after the timeout.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -69,9 +74,16 @@ class TmuxSession {
   int Pid();
   // Sends a signal to the program itself.
   void Signal(int signal);
-  // Sends a signal to the terminal's foreground process group (as the
-  // terminal does for Ctrl-C or Ctrl-Z).
+  // Sends a signal to the terminal's foreground process group, as the
+  // terminal does for Ctrl-C.
   void SignalGroup(int signal);
+
+  // Waits until the program has stopped (Ctrl-Z) and the shell has the
+  // terminal back; then continues it in the foreground, as `fg` does.
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  void Resume();
+  // `stty -g` when the shell found the program stopped.
+  std::string ModeWhenStopped();
 
   // `stty -g` of the pane's terminal right now, and before and after the run.
   std::string TerminalMode();

@@ -1,7 +1,11 @@
 #include "console/clock.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <ctime>
-#include <thread>
+
+#include "console/signals.h"
 
 namespace vellumark {
 
@@ -14,7 +18,22 @@ LocalTime SystemClock::Now() {
 }
 
 void SystemClock::Sleep(std::chrono::microseconds duration) {
-  if (duration.count() > 0) std::this_thread::sleep_for(duration);
+  using std::chrono::steady_clock;
+  if (duration.count() <= 0) return;
+  const auto deadline = steady_clock::now() + duration;
+  for (;;) {
+    // Drain first, then test: a signal after the test still wakes the poll.
+    DrainSignalWakeups();
+    if (PendingStopSignal() != 0) return;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        deadline - steady_clock::now());
+    if (left.count() <= 0) return;
+    timespec timeout{static_cast<std::time_t>(left.count() / 1'000'000'000),
+                     static_cast<long>(left.count() % 1'000'000'000)};
+    pollfd wake = {SignalWakeFd(), POLLIN, 0};
+    // Without signal handling the descriptor is -1 and ppoll only sleeps.
+    if (ppoll(&wake, 1, &timeout, nullptr) < 0 && errno != EINTR) return;
+  }
 }
 
 }  // namespace vellumark

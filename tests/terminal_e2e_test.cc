@@ -1,0 +1,194 @@
+// The program in a real terminal: an 80x25 tmux pane.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "harness.h"
+#include "tmux_session.h"
+
+namespace vellumark::testing {
+namespace {
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+constexpr const char* kPrompt = "NSEWUDHQ ?:";
+
+void WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::binary);
+  for (const auto& line : lines) out << line << "\r\n";
+}
+
+// A folder with a configuration and a start location, so the game waits for
+// a command at its prompt.
+void MakeWorld(const std::filesystem::path& dir, const std::string& start_description) {
+  WriteLines(dir / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
+  WriteLines(dir / "Start.wpd", {"Start", start_description, "", "", "", "North", "", "", "",
+                                 "", "", ""});
+  WriteLines(dir / "North.wpd",
+             {"North", "A cold wind.", "", "", "", "", "Start", "", "", "", "", ""});
+}
+
+std::string RowText(const std::vector<PaneCell>& row) {
+  std::string text;
+  for (const auto& cell : row) text += cell.ch;
+  return text;
+}
+
+// A first run (an empty folder) shows the title line and the explanation
+// without clearing the screen, and the screen stays after the end.
+TEST(TerminalEndToEnd, TitleLineIsOnRowOneInCyan) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  const auto cells = tmux.Cells();
+  const std::string title = "Vellumark v. Beta 8.6 ";
+  ASSERT_EQ(RowText(cells[0]).rfind(title, 0), 0u) << tmux.Screen();
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    EXPECT_EQ(cells[0][i].fg, 6) << "column " << i + 1;  // ANSI cyan
+    EXPECT_EQ(cells[0][i].bg, 0) << "column " << i + 1;  // black
+  }
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
+// The usage box is drawn with its code page 437 frame and stays visible; the
+// cursor ends below it, where the shell's prompt will go.
+TEST(TerminalEndToEnd, UsageBoxStaysOnTheScreenAfterTheEnd) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  TmuxSession tmux(dir.path(), {"/?"});
+  ASSERT_EQ(tmux.WaitForExit(std::chrono::seconds(30)), 0);
+  const std::vector<std::string> rows = tmux.Rows();
+  int last = 0;
+  for (int r = 0; r < 25; ++r) {
+    if (!rows[static_cast<std::size_t>(r)].empty()) last = r + 1;
+  }
+  ASSERT_GT(last, 0);
+  EXPECT_NE(tmux.Screen().find("\u2554\u2550"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.CursorColumn(), 1);
+  EXPECT_EQ(tmux.CursorRow(), std::min(last + 1, 25));
+}
+
+TEST(TerminalEndToEnd, TypedLineIsEditedAndEchoed) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.Type("n\u00f6rth");
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " n\u00f6rth")) << tmux.Screen();
+  tmux.SendKeys({"BSpace", "BSpace", "BSpace", "BSpace"});
+  tmux.Type("x");
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " nx\n")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  tmux.Type("n");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+  // Up recalls the line typed before; Down goes back to the new line.
+  tmux.Type("s");
+  tmux.SendKeys({"Up"});
+  ASSERT_TRUE(tmux.WaitForText("Moves: 2 " + std::string(kPrompt) + " n\n")) << tmux.Screen();
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitForText("Moves: 2 " + std::string(kPrompt) + " s\n")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  tmux.TypeLine("q");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
+// A stop signal at the prompt ends the run in order with 128 + its number,
+// and the terminal gets its own mode back.
+TEST(TerminalEndToEnd, StopSignalsRestoreTheTerminal) {
+  SKIP_WITHOUT_TMUX();
+  const struct {
+    int signal;
+    bool by_key;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    TempDir dir;
+    MakeWorld(dir.path(), "You stand at the start.");
+    TmuxSession tmux(dir.path(), {});
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+    EXPECT_NE(tmux.TerminalMode(), tmux.ModeBefore()) << "the game reads keys in raw mode";
+    tmux.Type("no");  // half a line typed when the signal comes
+    ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " no"));
+    if (c.by_key) {
+      tmux.SendKeys({"C-c"});
+    } else {
+      tmux.Signal(c.signal);
+    }
+    EXPECT_EQ(tmux.WaitForExit(), 128 + c.signal) << tmux.Screen();
+    EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+  }
+}
+
+// Ctrl-Z gives the terminal back in its own mode; on resume the game takes
+// it again and draws its screen anew.
+TEST(TerminalEndToEnd, SuspendAndResume) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.Type("n");
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " n")) << tmux.Screen();
+  tmux.SendKeys({"C-z"});
+  ASSERT_TRUE(tmux.WaitForStop()) << tmux.Screen();
+  EXPECT_EQ(tmux.ModeWhenStopped(), tmux.ModeBefore());
+  tmux.Resume();
+  ASSERT_TRUE(tmux.WaitForTextGone("Stopped")) << tmux.Screen();
+  // The half-typed line is still there.
+  ASSERT_TRUE(tmux.WaitForText("You stand at the start.")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " n")) << tmux.Screen();
+  EXPECT_NE(tmux.TerminalMode(), tmux.ModeBefore());
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+  tmux.Signal(SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
+// Bytes of a position file are glyphs on the screen, never commands to the
+// terminal: an escape sequence shows as a left arrow and colours nothing.
+TEST(TerminalEndToEnd, EscapeSequenceInDescriptionIsShownNotObeyed) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "Plain \x1b[31mred?\x1b[2J");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText("Plain \u2190[31mred?\u2190[2J")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText(kPrompt));
+  for (const auto& row : tmux.Cells()) {
+    for (const auto& cell : row) {
+      EXPECT_NE(cell.fg, 1) << "red text appeared";
+    }
+  }
+  tmux.Signal(SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
+}
+
+// A terminal smaller than 80x25 gets a notice; back at full size the whole
+// screen is drawn again without it.
+TEST(TerminalEndToEnd, SmallTerminalGetsNoticeAndResizeRedraws) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.WaitForText("This terminal is 60x20; the game needs 80x25.")) << tmux.Screen();
+  // The prompt row stays in view.
+  EXPECT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForTextGone("This terminal is")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("You stand at the start.")) << tmux.Screen();
+  tmux.Signal(SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
+}  // namespace
+}  // namespace vellumark::testing
