@@ -122,7 +122,7 @@ TEST(Keylink, FollowsTheStarLinkForALineHoldingTheKeyword) {
     const std::string text = h.console.Transcript();
     EXPECT_EQ(h.game().Position, c.position) << c.typed;
     EXPECT_EQ(Count(text, kNotWorking), c.not_working ? 1 : 0) << c.typed;
-    if (c.cave && c.not_working == false && std::string(c.position) != "Rock") {
+    if (std::string(c.position) == "CAVE    ") {
       EXPECT_EQ(Count(text, "Dark inside."), 2) << c.typed;
     }
   }

@@ -197,7 +197,9 @@ TEST(Curse, RebukesInYellowOncePerTest) {
     }
     EXPECT_EQ(rebukes, c.rebukes) << c.typed;
     EXPECT_EQ(g.Position, c.position) << c.typed;
-    if (c.rebukes > 0) EXPECT_EQ(h.console.screen().TextColor(), 14) << c.typed;
+    if (c.rebukes > 0) {
+      EXPECT_EQ(h.console.screen().TextColor(), 14) << c.typed;
+    }
   }
 }
 
