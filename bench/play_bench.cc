@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "console/clock.h"
-#include "console/console.h"
 #include "console/disk.h"
 #include "console/program_runner.h"
-#include "console/run_end.h"
 #include "console/speaker.h"
+#include "console/transcript_console.h"
 #include "play/game.h"
 #include "play/lifecycle.h"
 
@@ -56,17 +55,25 @@ class World {
     }
     std::ofstream(path_ / "VelCFG.wpd", std::ios::binary)
         << "1\r\n" << PositionName(0) << "\r\n0\r\nANGELFEATHER\r\nBROOMSTICK\r\n";
+    script_ = path_.string() + ".script";
+    std::ofstream script(script_, std::ios::binary);
+    for (int i = 0; i < kMoves; ++i) script << "n\n";
+    script << "q\n";
   }
   ~World() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    fs::remove(script_, ignored);
   }
   const fs::path& path() const { return path_; }
+  // The commands: 10,000 times N, then Q.
+  const std::string& script() const { return script_; }
   // The position files in the order the moves visit them.
   const std::vector<std::string>& files() const { return files_; }
 
  private:
   fs::path path_;
+  std::string script_;
   std::vector<std::string> files_;
 };
 
@@ -75,86 +82,49 @@ const World& TheWorld() {
   return world;
 }
 
-// A transcript console whose sink is /dev/null: what was written is sent
-// with one write before each read, as a transcript is shown before input.
-class NullTranscript : public Console {
- public:
-  explicit NullTranscript(const std::vector<std::string>& lines)
-      : sink_(open("/dev/null", O_WRONLY)), lines_(lines) {}
-  ~NullTranscript() override { close(sink_); }
-
-  void ClrScr() override { pending_ += "\n"; }
-  void GotoXY(int, int) override { pending_ += "\n"; }
-  void TextColor(int) override {}
-  void TextBackground(int) override {}
-  void Write(std::string_view text) override { pending_ += text; }
-  void Flush() override {
-    if (pending_.empty()) return;
-    bytes_ += static_cast<long>(pending_.size());
-    if (write(sink_, pending_.data(), pending_.size()) < 0) throw RuntimeError{101, "Write"};
-    pending_.clear();
+// One whole game in transcript mode, its commands read from the script file:
+// start-up, 10,000 moves, Q. Returns the exit code.
+int PlayOnce(const World& world, int out_fd) {
+  const int in_fd = open(world.script().c_str(), O_RDONLY);
+  if (in_fd < 0) return -1;
+  int code = -1;
+  {
+    TranscriptConsole console(out_fd, in_fd);
+    FixedClock clock;
+    SilentSpeaker speaker(clock);
+    RecordingProgramRunner runner;
+    std::unique_ptr<Disk> disk = MakeRealDisk(world.path().string());
+    Platform platform{console, speaker, clock, *disk, runner, {}};
+    code = RunGame(platform);
   }
-  std::string ReadLine() override {
-    std::string line = Next();
-    pending_ += line;
-    pending_ += "\n";
-    return line;
-  }
-  char ReadKey() override {
-    const std::string line = Next();
-    return line.empty() ? '\r' : line[0];
-  }
-  void ReportFailure(std::string_view) override {}
-
-  long bytes() const { return bytes_; }
-
- private:
-  std::string Next() {
-    Flush();
-    if (next_ == lines_.size()) throw InputStopped{0};
-    return lines_[next_++];
-  }
-
-  int sink_;
-  const std::vector<std::string>& lines_;
-  std::size_t next_ = 0;
-  std::string pending_;
-  long bytes_ = 0;
-};
-
-const std::vector<std::string>& Script() {
-  static const std::vector<std::string> script = [] {
-    std::vector<std::string> lines(kMoves, "n");
-    lines.push_back("q");
-    return lines;
-  }();
-  return script;
+  close(in_fd);
+  return code;
 }
 
-// One whole game: start-up, 10,000 moves, Q. Returns the screen bytes written.
-long PlayOnce(const World& world) {
-  NullTranscript console(Script());
-  FixedClock clock;
-  SilentSpeaker speaker(clock);
-  RecordingProgramRunner runner;
-  std::unique_ptr<Disk> disk = MakeRealDisk(world.path().string());
-  Platform platform{console, speaker, clock, *disk, runner, {}};
-  if (RunGame(platform) != 0) return -1;
-  return console.bytes();
+// The screen bytes one game writes, measured once.
+long ScreenBytes(const World& world) {
+  const fs::path file = world.path().parent_path() / (world.path().filename().string() + ".out");
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return -1;
+  const int code = PlayOnce(world, fd);
+  close(fd);
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  fs::remove(file, error);
+  return code == 0 ? static_cast<long>(size) : -1;
 }
 
 void BM_ScriptedPlay(benchmark::State& state) {
   const World& world = TheWorld();
-  long bytes = 0;
+  const int sink = open("/dev/null", O_WRONLY);
   for (auto _ : state) {
-    bytes = PlayOnce(world);
-    if (bytes < 0) {
+    if (PlayOnce(world, sink) != 0) {
       state.SkipWithError("the game did not end with exit code 0");
-      return;
+      break;
     }
   }
+  close(sink);
   state.counters["turns"] = benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["screen_bytes_per_turn"] = static_cast<double>(bytes) / kMoves;
 }
 BENCHMARK(BM_ScriptedPlay)->Unit(benchmark::kMillisecond);
 
@@ -162,7 +132,12 @@ BENCHMARK(BM_ScriptedPlay)->Unit(benchmark::kMillisecond);
 // and write that turn's share of the screen bytes.
 void BM_ScriptedPlayFloor(benchmark::State& state) {
   const World& world = TheWorld();
-  static const long total_bytes = PlayOnce(world);
+  static const long total_bytes = ScreenBytes(world);
+  if (total_bytes < 0) {
+    state.SkipWithError("the game did not end with exit code 0");
+    return;
+  }
+  state.counters["screen_bytes_per_turn"] = static_cast<double>(total_bytes) / kMoves;
   const std::size_t per_turn = static_cast<std::size_t>(total_bytes / kMoves);
   const std::string screen(per_turn, 'x');
   const int sink = open("/dev/null", O_WRONLY);
