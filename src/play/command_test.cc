@@ -310,6 +310,20 @@ TEST(ParseInput, QuitPutsTheCarriedItemDownInTheLocationFile) {
   EXPECT_TRUE(g.Holding.empty());
 }
 
+TEST(ParseInput, QuitEndsAWholeRunInOrder) {
+  Harness h;
+  h.WriteConfig("Start");
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "KEYS"));
+  h.WritePosition("Cellar.wpd", Room("Cellar"));
+  h.console.AddInputs({"take keys", "n", "q"});
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_EQ(h.Lines("Start.wpd")[11], "");
+  EXPECT_EQ(h.Lines("Cellar.wpd")[11], " KEYS");
+  EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Cellar");
+  EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
+  EXPECT_EQ(h.console.pending_input(), 0u);
+}
+
 // A line that names a new location without loading it (DAMN, PRAY) must not
 // write this location's lines into that location's file.
 TEST(ParseInput, TakeDropAndQuitWorkOnTheFileOfTheLocationTheyChange) {
