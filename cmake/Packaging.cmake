@@ -46,6 +46,11 @@ if(VELLUMARK_MAN_OUTPUTS)
 endif()
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Walkthroughs of the example world, for `vellumark-world walk`.
+file(GLOB VELLUMARK_WALKTHROUGHS ${PROJECT_SOURCE_DIR}/walkthroughs/*.walk)
+if(VELLUMARK_WALKTHROUGHS)
+  install(FILES ${VELLUMARK_WALKTHROUGHS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+endif()
 # The pictures the README shows, so its links work from the installed copy.
 file(GLOB VELLUMARK_DOC_PICTURES ${PROJECT_SOURCE_DIR}/docs/*.png ${PROJECT_SOURCE_DIR}/docs/*.svg)
 if(VELLUMARK_DOC_PICTURES)

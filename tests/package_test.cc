@@ -190,6 +190,21 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
   EXPECT_NE(second.out.find("Moves: 1 NSEWUDHQ ?:"), std::string::npos) << second.out;
   EXPECT_EQ(FirstLine(world.path() / "VelCFG.wpd"), "2");
+
+#ifdef VELLUMARK_WORLD_BINARY
+  // The installed world tool reads that world, and a shipped walkthrough
+  // wins it.
+  const std::string tool = root.path() / "usr/bin/vellumark-world";
+  const Result map = RunCommand({tool, "map", world.path()});
+  EXPECT_EQ(map.exit_code, 0) << map.err;
+  EXPECT_EQ(map.out.rfind("digraph", 0), 0u) << map.out;
+  const fs::path walk = root.path() / "usr/share/doc/vellumark/examples/example-win.walk";
+  if (fs::exists(fs::path(VELLUMARK_SOURCE_DIR) / "walkthroughs/example-win.walk")) {
+    ASSERT_TRUE(fs::exists(walk));
+    const Result won = RunCommand({tool, "walk", world.path(), walk});
+    EXPECT_EQ(won.exit_code, 0) << won.out << won.err;
+  }
+#endif
 }
 
 // Each page with the sections a reader looks for, in the order they come.
