@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "console/signals.h"
+
 namespace vellumark {
 namespace {
 
@@ -24,7 +26,12 @@ class AlsaSpeaker : public Speaker {
   AlsaSpeaker(Clock& clock, std::string device) : clock_(clock), device_(std::move(device)) {}
   ~AlsaSpeaker() override {
     if (pcm_ != nullptr) {
-      snd_pcm_drain(pcm_);  // lets the last note finish
+      // Lets the last note finish, unless the player asked to stop.
+      if (PendingStopSignal() != 0) {
+        snd_pcm_drop(pcm_);
+      } else {
+        snd_pcm_drain(pcm_);
+      }
       snd_pcm_close(pcm_);
     }
   }
@@ -32,12 +39,13 @@ class AlsaSpeaker : public Speaker {
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
   void Play(std::uint16_t hertz, std::chrono::microseconds duration) override {
-    if (duration.count() <= 0) return;
+    // After a stop signal the tune is cut short, as the clock cuts pauses.
+    if (duration.count() <= 0 || PendingStopSignal() != 0) return;
     const std::uint64_t frames =
         static_cast<std::uint64_t>(duration.count()) * kAlsaSampleRate / 1000000;
     std::uint64_t done = 0;
     if (Open()) done = Write(hertz, frames);
-    if (done < frames) {
+    if (done < frames && PendingStopSignal() == 0) {
       clock_.Sleep(std::chrono::microseconds(
           static_cast<std::int64_t>((frames - done) * 1000000 / kAlsaSampleRate)));
     }
@@ -74,12 +82,17 @@ class AlsaSpeaker : public Speaker {
   }
 
   // Writes the note's frames; returns how many were written (all of them
-  // unless the device failed on the way).
+  // unless the device failed or a stop signal came on the way).
   std::uint64_t Write(std::uint16_t hertz, std::uint64_t frames) {
     std::array<std::int16_t, kChunkFrames> samples;
     std::uint64_t done = 0;
     int recoveries = 0;
     while (done < frames) {
+      if (PendingStopSignal() != 0) {
+        snd_pcm_drop(pcm_);  // silent at once
+        snd_pcm_prepare(pcm_);
+        return done;
+      }
       const std::size_t count =
           static_cast<std::size_t>(std::min<std::uint64_t>(kChunkFrames, frames - done));
       for (std::size_t i = 0; i < count; ++i) samples[i] = Sample(hertz, done + i);
@@ -91,7 +104,10 @@ class AlsaSpeaker : public Speaker {
           recoveries = 0;
           continue;
         }
-        if (n == -EINTR) continue;  // a signal; the note goes on
+        if (n == -EINTR) {
+          if (PendingStopSignal() != 0) break;
+          continue;  // another signal; the note goes on
+        }
         // An underrun (after a long pause between tunes) or a suspend.
         if (++recoveries > kMaxRecoveries || snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) {
           Fail();

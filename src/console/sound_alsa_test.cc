@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "console/program_runner.h"
+#include "console/signals.h"
 #include "console/scripted_console.h"
 #include "harness.h"
 #include "play/tunes.h"
@@ -120,6 +122,24 @@ TEST(AlsaSpeaker, LowNotesAreSilenceAndOthersSquareWaves) {
   }
   // 440 Hz for a tenth of a second: 44 periods, two flips each.
   EXPECT_NEAR(flips, 88, 1);
+}
+
+TEST(AlsaSpeaker, AStopSignalCutsTheTuneShort) {
+  TempDir dir;
+  const auto wav = dir.path() / "stopped.wav";
+  InstallSignalHandling();
+  {
+    FixedClock clock;
+    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(clock, FileDevice(wav));
+    speaker->Play(440, 100ms);
+    if (!clock.sleeps.empty()) GTEST_SKIP() << "ALSA's file device is not available here";
+    raise(SIGINT);
+    speaker->Play(262, 100ms);
+    speaker->Play(330, 100ms);
+    EXPECT_TRUE(clock.sleeps.empty()) << "no silent rest either";
+  }
+  ClearStopSignal();
+  EXPECT_EQ(WavSamples(wav).size(), 4800u);
 }
 
 TEST(AlsaSpeaker, WithoutADeviceEachNoteIsASilentPauseOfItsLength) {

@@ -274,6 +274,9 @@ TEST(RunCounter, TwoRunsEndedWithQLogOneAndTwoAndStoreThree) {
   h.console.AddInput("q");
   ASSERT_EQ(h.Run(), 0);
 
+  // The log stayed one file although it was created and appended to under
+  // names of different letter case.
+  EXPECT_EQ(h.Files().size(), 34u);
   EXPECT_EQ(h.Lines("VelCFG.wpd").at(0), "3");
   EXPECT_EQ(h.Lines("VelCFG.wpd").at(1), "Start");
   const Lines log = h.Lines("Vellog.wpd");
