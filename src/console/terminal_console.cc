@@ -244,9 +244,14 @@ void TerminalConsole::Flush() {
     last_bells_ = screen_.bells();
     out += '\a';
   }
-  if (!out.empty()) {
+  if (!out.empty() && !output_lost_) {
     const SuspendGuard guard;
-    WriteToFd(out_fd_, out);
+    if (!TryWriteToFd(out_fd_, out)) {
+      // A terminal that hangs up fails its writes as the SIGHUP arrives: the
+      // run is already ending in order then, and ends with the signal's code.
+      if (PendingStopSignal() == 0) throw RuntimeError{101, "Write", true};
+      output_lost_ = true;
+    }
   }
   SetSuspendText(out_fd_, painter_.Leave(screen_));
 }
@@ -319,7 +324,7 @@ void TerminalConsole::Restore() {
   ClearSuspendText();
   {
     const SuspendGuard guard;
-    TryWriteToFd(out_fd_, painter_.Leave(screen_));
+    if (!output_lost_) TryWriteToFd(out_fd_, painter_.Leave(screen_));
   }
   if (raw_) LeaveTerminalMode();
 }

@@ -104,6 +104,7 @@ class TerminalConsole : public Console {
   int last_scrolled_ = 0;
   int last_bells_ = 0;
   bool restored_ = false;
+  bool output_lost_ = false;
 
   bool raw_ = false;
   std::unique_ptr<KeyDecoder> keys_;

@@ -1,0 +1,78 @@
+// What a terminal redraw costs: a whole new screen, one changed cell, and a
+// scroll by one row.
+#include <benchmark/benchmark.h>
+
+#include "console/terminal_console.h"
+
+namespace vellumark {
+namespace {
+
+void FillScreen(ScreenModel& model, char first) {
+  model.Clear();
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    model.SetTextColor(row % 16);
+    std::string line(ScreenModel::kColumns - 1, static_cast<char>(first + row % 20));
+    model.GotoXY(1, row);
+    model.Write(line);
+  }
+}
+
+void BM_PaintWholeScreen(benchmark::State& state) {
+  ScreenModel model;
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  std::size_t bytes = 0;
+  char first = 'A';
+  for (auto _ : state) {
+    FillScreen(model, first);
+    first = first == 'A' ? 'a' : 'A';  // every cell differs from the last paint
+    const std::string out = painter.Paint(model, -1);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintWholeScreen);
+
+void BM_PaintOneCell(benchmark::State& state) {
+  ScreenModel model;
+  FillScreen(model, 'A');
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  painter.Paint(model, -1);
+  std::size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    model.GotoXY(1 + n % 79, 1 + n % 25);
+    model.Write(n % 2 ? "x" : "y");
+    ++n;
+    const std::string out = painter.Paint(model, 0);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintOneCell);
+
+void BM_PaintScrollByOneRow(benchmark::State& state) {
+  ScreenModel model;
+  FillScreen(model, 'A');
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  painter.Paint(model, -1);
+  std::size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    model.GotoXY(1, 25);
+    const int before = model.scrolled();
+    model.Write("\r\nA new line at the bottom " + std::to_string(n++));
+    const std::string out = painter.Paint(model, model.scrolled() - before);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintScrollByOneRow);
+
+}  // namespace
+}  // namespace vellumark
