@@ -31,7 +31,11 @@ TEST_F(ExampleWorldTest, EveryPositionFileHasTwelveLinesThatFitTheScreen) {
   for (const ExampleRoom& room : ExampleWorld()) {
     const Lines lines = h.Lines(room.file);
     ASSERT_EQ(lines.size(), 12u) << room.file;
-    EXPECT_EQ(h.ReadFile(room.file).find('\n'), h.ReadFile(room.file).find("\r\n") + 1);
+    // Every line ends in CR LF, and nothing else holds either character.
+    const std::string text = h.ReadFile(room.file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 12) << room.file;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << room.file;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << room.file;
     for (int n = 2; n <= 5; ++n) EXPECT_LT(lines[n - 1].size(), 80u) << room.file << n;
   }
 }
