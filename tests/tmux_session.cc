@@ -179,7 +179,8 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
            << at("after") << "\n"
            << "echo $status > " << at("status.tmp") << "; mv " << at("status.tmp") << " "
            << at("status") << "\n"
-           << "exec sleep 100000\n";
+           // Bounded, so nothing outlives a test that died without cleaning up.
+           << "exec sleep 600\n";
   }
   int status = 0;
   const std::string out =
@@ -188,6 +189,8 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
   if (status != 0) throw std::runtime_error("tmux new-session failed: " + out);
   target_ = Trimmed(Tmux({"display-message", "-p", "#{pane_id}"}));
   tty_ = Trimmed(Tmux({"display-message", "-p", "-t", target_, "#{pane_tty}"}));
+  const std::string shell = Trimmed(Tmux({"display-message", "-p", "-t", target_, "#{pane_pid}"}));
+  shell_pid_ = shell.empty() ? 0 : std::stoi(shell);
   // The start script notes the mode first; wait for it so ModeBefore is set.
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (ReadControlFile("pid").empty() && Clock::now() < deadline) {
@@ -195,7 +198,15 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
   }
 }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  // The shell ignores the hang-up of kill-server, so end the program (if it
+  // still runs) and the shell by their ids first.
+  if (!Exited()) {
+    if (const int pid = Pid(); pid > 0) kill(pid, SIGKILL);
+  }
+  if (shell_pid_ > 0) kill(shell_pid_, SIGKILL);
+  Tmux({"kill-server"});
+}
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status) {
   std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f",

@@ -101,6 +101,7 @@ class TmuxSession {
   std::string socket_;
   std::string target_;
   std::string tty_;
+  int shell_pid_ = 0;
 };
 
 }  // namespace vellumark::testing
