@@ -139,6 +139,9 @@ TEST(TerminalEndToEnd, SuspendAndResume) {
   tmux.SendKeys({"C-z"});
   ASSERT_TRUE(tmux.WaitForStop()) << tmux.Screen();
   EXPECT_EQ(tmux.ModeWhenStopped(), tmux.ModeBefore());
+  // The shell's job message comes below the game's screen, not over it.
+  ASSERT_TRUE(tmux.WaitForText("Stopped")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("You stand at the start.")) << tmux.Screen();
   tmux.Resume();
   ASSERT_TRUE(tmux.WaitForTextGone("Stopped")) << tmux.Screen();
   // The half-typed line is still there.
