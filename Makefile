@@ -1,6 +1,7 @@
 # Two commands do everything: `make play` and `make test`.
 BUILD     ?= build
 ASAN      ?= build-asan
+FUZZ      ?= build-fuzz
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -31,9 +32,26 @@ play: build
 bench: build
 	$(BUILD)/vellumark_bench $(if $(FILTER),--benchmark_filter='$(FILTER)',)
 
+# Each libFuzzer target for FUZZ_SECONDS (built with clang, ASan and UBSan);
+# a crash stops with its input saved in $(FUZZ)/findings. New inputs go to
+# $(FUZZ)/corpus; the seed corpus in fuzz/corpus is only read.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS  = $(patsubst fuzz/%_fuzz.cc,%,$(wildcard fuzz/*_fuzz.cc))
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ) $(if $(wildcard $(FUZZ)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMARK_FUZZ=ON -DVELLUMARK_SANITIZE=ON -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings/$$t; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ)/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ)/findings/$$t/ $(FUZZ)/corpus/$$t fuzz/corpus/$$t \
+	    2>$(FUZZ)/$$t.log || { tail -n 60 $(FUZZ)/$$t.log; exit 1; }; \
+	  grep -E 'number_of_executed_units|new_units_added|peak_rss' $(FUZZ)/$$t.log; \
+	done
+
 # The Debian package, written into the build folder.
 package: configure
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -1,0 +1,72 @@
+// Arbitrary bytes as the configuration file. Reading it either gives the
+// five values or stops with run-time error 106 (a number line without a
+// number); nothing else. What is read and written back reads back the same,
+// with the run counter one higher, and the log record is appended whole.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/bounded.h"
+#include "console/disk.h"
+#include "console/program_runner.h"
+#include "console/run_end.h"
+#include "console/scripted_console.h"
+#include "console/speaker.h"
+#include "files/config.h"
+#include "fuzz_check.h"
+#include "play/game.h"
+
+namespace {
+
+using namespace vellumark;
+
+struct World {
+  MemoryDisk disk;
+  ScriptedConsole console;
+  ScriptedClock clock{console};
+  RecordingSpeaker speaker;
+  RecordingProgramRunner runner;
+  Platform platform{console, speaker, clock, disk, runner, {}};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  World w;
+  w.disk.Put("VelCFG.wpd", std::string(reinterpret_cast<const char*>(data), size));
+  Game g(w.platform);
+  try {
+    GetConfig(g);
+  } catch (const RuntimeError& e) {
+    FUZZ_CHECK(e.code == 106);
+    FUZZ_CHECK(e.place == "GetConfig");
+    return 0;
+  }
+  FUZZ_CHECK(!g.FirstRun);
+
+  PutConfig(g);
+  const std::string* written = w.disk.Get("VelCFG.wpd");
+  FUZZ_CHECK(written != nullptr);
+  // Seventeen lines, each ended by CR LF.
+  std::size_t line_ends = 0;
+  for (std::size_t i = 0; i + 1 < written->size(); ++i) {
+    if ((*written)[i] == '\r' && (*written)[i + 1] == '\n') ++line_ends;
+  }
+  FUZZ_CHECK(line_ends >= 17);
+  FUZZ_CHECK(written->size() >= 2 && written->substr(written->size() - 2) == "\r\n");
+
+  Game again(w.platform);
+  GetConfig(again);
+  FUZZ_CHECK(again.AttemptNumber == Wrap16(g.AttemptNumber + 1L));
+  FUZZ_CHECK(again.Position == g.Position);
+  FUZZ_CHECK(again.DelayCount == g.DelayCount);
+  FUZZ_CHECK(again.WinOBJ == g.WinOBJ);
+  FUZZ_CHECK(again.LoseOBJ == g.LoseOBJ);
+
+  MakeLogFile(g);
+  const std::string* log = w.disk.Get("VelLOG.wpd");
+  FUZZ_CHECK(log != nullptr);
+  FUZZ_CHECK(log->find("Vellumark Attempt Number " + IntText(g.AttemptNumber) + "\r\n") !=
+             std::string::npos);
+  return 0;
+}

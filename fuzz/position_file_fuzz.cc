@@ -1,0 +1,71 @@
+// Arbitrary bytes as a position file: loading it, reading the link targets
+// and the keyword out of line 1, applying its colour tag and showing it both
+// ways must never crash, and every result keeps its bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/disk.h"
+#include "console/program_runner.h"
+#include "console/run_end.h"
+#include "console/scripted_console.h"
+#include "console/speaker.h"
+#include "fuzz_check.h"
+#include "location/display.h"
+#include "location/room.h"
+#include "play/game.h"
+
+namespace {
+
+using namespace vellumark;
+
+void LoadAndShow(const std::string& bytes, bool debug) {
+  MemoryDisk disk;
+  disk.Put("Here.wpd", bytes);
+  ScriptedConsole console;
+  // The trace waits for a key after the colour tag: answer every such read.
+  console.when_exhausted = [] { return std::string(); };
+  ScriptedClock clock(console);
+  RecordingSpeaker speaker;
+  RecordingProgramRunner runner;
+  Platform platform{console, speaker, clock, disk, runner, {}};
+  Game g(platform);
+  g.DebugOn = debug;
+  // A small word pause, so the dark display's pauses are exercised too.
+  g.DelayCount = 1;
+  g.Position = "Here";
+  g.Oldposition = "Here";
+
+  GetRoom(g, "Here");
+  FUZZ_CHECK(g.Position == "Here");
+  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(g.Line(n).size() <= 100);
+
+  ReadLinkTarget(g);
+  FUZZ_CHECK(g.Position.size() == 8);
+  LookLinkTarget(g);
+  FUZZ_CHECK(g.Position.size() == 8);
+  BackLinkTarget(g);
+  FUZZ_CHECK(g.Position.size() == 8);
+  for (char c : g.Position.view()) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+  ExtractKeyword(g);
+  FUZZ_CHECK(g.Keyword.size() <= 7);
+  FUZZ_CHECK(g.Keyword.view().find(' ') == std::string_view::npos);
+
+  AtColor(g);
+  FUZZ_CHECK(g.ColorNumber >= 0 && g.ColorNumber <= 53);
+  SeeRoom(g);
+  DarkDisplay(g);
+  // The screen model never leaves its 80x25 grid.
+  const ScreenModel& screen = console.screen();
+  FUZZ_CHECK(screen.CursorColumn() >= 1 && screen.CursorColumn() <= ScreenModel::kColumns);
+  FUZZ_CHECK(screen.CursorRow() >= 1 && screen.CursorRow() <= ScreenModel::kRows);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  LoadAndShow(bytes, false);
+  LoadAndShow(bytes, true);
+  return 0;
+}
