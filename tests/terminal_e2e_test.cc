@@ -155,6 +155,19 @@ TEST(TerminalEndToEnd, SuspendAndResume) {
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
 }
 
+// A run-time error is shown on the screen and ends the run with its number;
+// the terminal is left as it was found.
+TEST(TerminalEndToEnd, RuntimeErrorRestoresTheTerminal) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  WriteLines(dir.path() / "VelCFG.wpd", {"one", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_EQ(tmux.WaitForExit(), 106) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Runtime error 106"), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
 // Bytes of a position file are glyphs on the screen, never commands to the
 // terminal: an escape sequence shows as a left arrow and colours nothing.
 TEST(TerminalEndToEnd, EscapeSequenceInDescriptionIsShownNotObeyed) {
