@@ -74,7 +74,7 @@ std::string_view WrittenName(std::string_view line1, char marker) {
 
 class Checker {
  public:
-  explicit Checker(const World& world) : world_(world), probe_(*world.copy) {}
+  explicit Checker(const World& world) : world_(world), probe_(*world.frozen) {}
 
   std::vector<Finding> Run() {
     ReadObjects();

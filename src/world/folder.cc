@@ -39,16 +39,24 @@ std::vector<std::string> GameLines(std::string_view bytes) {
   return lines;
 }
 
+void FrozenDisk::Put(const std::string& name, std::string content) {
+  if (contents_.insert_or_assign(name, std::move(content)).second) names_.push_back(name);
+}
+
+std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
+  const auto found = contents_.find(name);
+  if (found == contents_.end()) return nullptr;
+  return std::make_unique<StringSource>(found->second);
+}
+
 std::string PositionFile::Name() const {
   const std::size_t dot = entry.rfind('.');
   return dot == std::string::npos ? entry : entry.substr(0, dot);
 }
 
 const PositionFile* World::Find(std::string_view entry) const {
-  for (const PositionFile& file : positions) {
-    if (file.entry == entry) return &file;
-  }
-  return nullptr;
+  const auto found = by_entry.find(entry);
+  return found == by_entry.end() ? nullptr : &positions[found->second];
 }
 
 bool IsPositionEntry(std::string_view entry) {
@@ -60,6 +68,7 @@ bool IsPositionEntry(std::string_view entry) {
 World ReadWorld(Disk& disk) {
   World world;
   world.copy = std::make_shared<MemoryDisk>();
+  world.frozen = std::make_shared<FrozenDisk>();
   std::vector<std::string> entries = disk.List();
   std::sort(entries.begin(), entries.end());
   const auto config_key = PositionStore::MatchKey(kConfigName);
@@ -73,6 +82,7 @@ World ReadWorld(Disk& disk) {
       continue;
     }
     world.copy->Put(entry, *bytes);
+    world.frozen->Put(entry, *bytes);
     if (key == config_key) {
       // Several spellings: the one the game opens is the one the store picks.
       if (!world.config || entry == kConfigName) {
@@ -86,13 +96,16 @@ World ReadWorld(Disk& disk) {
     file.entry = entry;
     file.key = *key;
     file.bytes = std::move(*bytes);
-    std::unique_ptr<ByteSource> source = world.copy->OpenRead(entry);
-    TextReader reader(*source);
+    StringSource source(file.bytes);
+    TextReader reader(source);
     for (Str<100>& line : file.lines) reader.ReadLine(line);
     world.positions.push_back(std::move(file));
   }
   std::stable_sort(world.positions.begin(), world.positions.end(),
                    [](const PositionFile& a, const PositionFile& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < world.positions.size(); ++i) {
+    world.by_entry.emplace(world.positions[i].entry, i);
+  }
   return world;
 }
 

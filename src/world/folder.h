@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "console/bounded.h"
@@ -30,14 +33,35 @@ struct PositionFile {
   std::string Name() const;
 };
 
+// A world copy frozen for the checks: every name is found in constant time,
+// and writes report success but change nothing, since commands that rewrite
+// a position file (TAKE) are played only to see what the game does.
+class FrozenDisk : public Disk {
+ public:
+  void Put(const std::string& name, std::string content);
+  std::vector<std::string> List() override { return names_; }
+  std::uint64_t Generation() override { return 1; }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
+  bool Replace(const std::string&, std::string_view) override { return true; }
+  bool Append(const std::string&, std::string_view) override { return true; }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, std::string> contents_;
+};
+
 struct World {
   std::vector<PositionFile> positions;  // in order of their match keys
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
   std::vector<std::string> unreadable;  // position files that cannot be read
   std::shared_ptr<MemoryDisk> copy;     // every readable file of the folder
+  std::shared_ptr<FrozenDisk> frozen;   // the same files, for the checks
 
   const PositionFile* Find(std::string_view entry) const;
+
+  // entry -> index into positions; filled by ReadWorld.
+  std::map<std::string, std::size_t, std::less<>> by_entry;
 };
 
 // A text's bytes as a file the game's TextReader reads.

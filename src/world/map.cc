@@ -65,7 +65,7 @@ std::optional<Objects> ConfiguredObjects(const World& world) {
 }  // namespace
 
 std::string MapWorld(const World& world) {
-  GameProbe probe(*world.copy);
+  GameProbe probe(*world.frozen);
   const Reach reach = ReachFromStart(world, ConfiguredObjects(world));
 
   std::string out = "digraph world {\n";

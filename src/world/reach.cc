@@ -33,7 +33,7 @@ struct Place {
 class Search {
  public:
   Search(const World& world, const std::optional<Objects>& objects)
-      : world_(world), objects_(objects), probe_(*world.copy) {
+      : world_(world), objects_(objects), probe_(*world.frozen) {
     probe_.console().when_exhausted = [this]() -> std::optional<std::string> {
       if (spare_answers_ == 0) return std::nullopt;
       --spare_answers_;
@@ -185,17 +185,16 @@ class Search {
     return g.Position.str();
   }
 
-  // Whether TAKE ITEM at `position` leaves the player holding ITEM. Played on
-  // a scratch copy, since taking rewrites the position file.
+  // Whether TAKE ITEM at `position` leaves the player holding ITEM.
   bool Takes(const std::string& position, const std::string& item) {
     const auto key = std::make_pair(*Entry(position), item);
     if (const auto found = takes_.find(key); found != takes_.end()) return found->second;
-    MemoryDisk scratch = *world_.copy;
-    GameProbe probe(scratch);
-    Game& g = probe.game();
+    Game& g = probe_.game();
     bool held = false;
-    if (Prepare(g, probe, {position, ""}, {})) {
-      probe.console().AddInput("TAKE " + item);
+    if (Prepare(g, probe_, {position, ""}, {})) {
+      ScriptedConsole& console = probe_.console();
+      console.AddInput("TAKE " + item);
+      spare_answers_ = kSpareAnswers;
       try {
         ParseInput(g);
         held = g.HoldingItem && g.Holding == item;
@@ -203,6 +202,7 @@ class Search {
       } catch (const RuntimeError&) {
       } catch (const InputStopped&) {
       }
+      console.ClearLog();
     }
     takes_.emplace(key, held);
     return held;

@@ -1,0 +1,78 @@
+// vellumark-world's work: checking a world (whose reachability search plays
+// the game's command interpreter at every place), drawing its map, playing a
+// walkthrough. The example world, and square grids of rooms of growing size.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "world/check.h"
+#include "world/folder.h"
+#include "world/map.h"
+#include "world/walk.h"
+#include "world/world_fixture.h"
+
+namespace vellumark::world {
+namespace {
+
+MemoryDisk ExampleWorld() {
+  MemoryDisk disk;
+  testing::WriteExampleWorld(disk);
+  return disk;
+}
+
+// side x side rooms, each linked to its four neighbours; the objects lie in
+// the far corner, the FINISH location next to Start.
+MemoryDisk Grid(int side) {
+  MemoryDisk disk;
+  auto name = [side](int row, int column) -> std::string {
+    if (row < 0 || column < 0 || row >= side || column >= side) return {};
+    return row == 0 && column == 0 ? "Start" : "R" + std::to_string(row * side + column);
+  };
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const std::string here = name(row, column);
+      const bool corner = row == side - 1 && column == side - 1;
+      const std::string line1 = here + (row == 0 && column == 1 ? " FINISH" : "");
+      disk.Put(here + ".wpd",
+               testing::RoomText(line1,
+                                 {name(row - 1, column), name(row + 1, column),
+                                  name(row, column + 1), name(row, column - 1)},
+                                 corner ? "CROWN SKULL" : "STONE"));
+    }
+  }
+  disk.Put("VelCFG.wpd", testing::ConfigText());
+  return disk;
+}
+
+void BM_CheckTheExampleWorld(benchmark::State& state) {
+  MemoryDisk disk = ExampleWorld();
+  for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+}
+BENCHMARK(BM_CheckTheExampleWorld)->Unit(benchmark::kMillisecond);
+
+void BM_CheckAGrid(benchmark::State& state) {
+  MemoryDisk disk = Grid(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));  // rooms
+}
+BENCHMARK(BM_CheckAGrid)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_MapTheExampleWorld(benchmark::State& state) {
+  MemoryDisk disk = ExampleWorld();
+  for (auto _ : state) benchmark::DoNotOptimize(MapWorld(ReadWorld(disk)));
+}
+BENCHMARK(BM_MapTheExampleWorld)->Unit(benchmark::kMillisecond);
+
+void BM_WalkTheLostExampleGame(benchmark::State& state) {
+  MemoryDisk disk = ExampleWorld();
+  const World world = ReadWorld(disk);
+  std::string error;
+  const auto walk = ParseWalkthrough(
+      "> s\n> e\n> take broomstick\n> pray\n> my god\n? Sorry!!!!! You Lose!\n>\n>\n= lose\n",
+      error);
+  for (auto _ : state) benchmark::DoNotOptimize(RunWalkthrough(world, *walk, "bench.walk"));
+}
+BENCHMARK(BM_WalkTheLostExampleGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellumark::world
