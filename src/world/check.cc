@@ -180,6 +180,8 @@ class Checker {
       if (!link.entry) {
         Add(file.entry, link.line, Severity::kError,
             exit + " names no file, so going " + ExitName(link) + " leaves the player here");
+      } else {
+        CheckNotAPosition(file, link, exit);
       }
       const std::string_view significant = RightTrimmed(link.target);
       if (significant.size() > kSignificant) {
@@ -190,12 +192,25 @@ class Checker {
     }
     CheckStarTarget(file, links);
     for (const Link& link : links) {
+      if (link.kind != LinkKind::kExit && link.marked && link.entry) {
+        CheckNotAPosition(file, link, "the " + link.label + " link");
+      }
       if (link.kind == LinkKind::kLook && link.marked) {
         CheckMarkedTarget(file, '?', link, "LOOK, when items lie here,");
       } else if (link.kind == LinkKind::kBack && link.marked) {
         CheckMarkedTarget(file, '@', link, "BACK");
       }
     }
+  }
+
+  // The configuration and log files load like positions, and TAKE or DROP
+  // there would rewrite them as position files.
+  void CheckNotAPosition(const PositionFile& file, const Link& link, const std::string& what) {
+    if (IsPositionEntry(*link.entry)) return;
+    Add(file.entry, link.line, Severity::kError,
+        what + " leads to " + *link.entry +
+            ", which the game keeps for itself: it would show it as a location, and TAKE or "
+            "DROP there would overwrite it");
   }
 
   void CheckStarTarget(const PositionFile& file, const std::vector<Link>& links) {

@@ -180,6 +180,11 @@ const std::vector<Case>& Cases() {
       // Links that name no file.
       {"ExitToNoFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"Nowhere"}); },
        {{"Attic.wpd", 6, E, "North exit \"Nowhere\" names no file"}}},
+      {"ExitToTheConfigurationFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"velcfg"}); },
+       {{"Attic.wpd", 6, E, "North exit \"velcfg\" leads to VelCFG.wpd, which the game keeps "
+                            "for itself"}}},
+      {"LinkToTheConfigurationFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic @VelCFG"); },
+       {{"Attic.wpd", 1, E, "the BACK link leads to VelCFG.wpd"}}},
       {"BlankExit", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"", "   "}); },
        {{"Attic.wpd", 7, W, "only blanks"}}},
       {"ReadTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Diary"); },
