@@ -208,7 +208,7 @@ class Checker {
   void CheckNotAPosition(const PositionFile& file, const Link& link, const std::string& what) {
     if (IsPositionEntry(*link.entry)) return;
     Add(file.entry, link.line, Severity::kError,
-        what + " leads to " + *link.entry +
+        what + " leads to " + DisplayName(*link.entry) +
             ", which the game keeps for itself: it would show it as a location, and TAKE or "
             "DROP there would overwrite it");
   }
@@ -235,7 +235,7 @@ class Checker {
       } else if (*star->entry == file.entry) {
         where = ", which is this location itself";
       } else {
-        where = ", which loads " + *star->entry;
+        where = ", which loads " + DisplayName(*star->entry);
       }
       Add(file.entry, 1, Severity::kWarning,
           "line 1 offers " + JoinedAnd(users) + " but has no \"*\" target, so " +
@@ -336,7 +336,7 @@ class Checker {
     for (const PositionFile& file : world_.positions) {
       if (previous && previous->key == file.key) {
         Add(file.entry, 1, Severity::kError,
-            "this file and " + previous->entry +
+            "this file and " + DisplayName(previous->entry) +
                 " are one position to the game, which matches names without regard to letter "
                 "case and by their first 8 characters: one of the two is never loaded");
       } else {
@@ -366,7 +366,7 @@ class Checker {
       for (const auto& [entry, links] : links_) {
         if (entry == file.entry) continue;
         for (const Link& link : links) {
-          if (link.entry == file.entry) from.insert(entry);
+          if (link.entry == file.entry) from.insert(DisplayName(entry));
         }
       }
       std::string text =
@@ -512,7 +512,7 @@ class Checker {
     bool reachable = false;
     for (const PositionFile& file : world_.positions) {
       if (!Contains(UpperCase(file.Line(12)), object)) continue;
-      holders.push_back(file.entry);
+      holders.push_back(DisplayName(file.entry));
       reachable |= reach.entries.count(file.entry) > 0;
     }
     if (holders.empty()) {
@@ -545,7 +545,7 @@ std::string FormatFinding(const Finding& finding, std::string_view folder) {
     out += folder;
     if (!folder.ends_with('/')) out += '/';
   }
-  out += finding.file + ":" + std::to_string(finding.line) + ": ";
+  out += DisplayName(finding.file) + ":" + std::to_string(finding.line) + ": ";
   switch (finding.severity) {
     case Severity::kError: out += "error: "; break;
     case Severity::kWarning: out += "warning: "; break;

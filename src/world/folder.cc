@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/cp437.h"
 #include "console/run_end.h"
 #include "console/text_file.h"
 #include "location/store.h"
@@ -47,6 +48,28 @@ std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto found = contents_.find(name);
   if (found == contents_.end()) return nullptr;
   return std::make_unique<StringSource>(found->second);
+}
+
+namespace {
+
+bool CleanUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DisplayName(std::string_view entry) {
+  return CleanUtf8(entry) ? std::string(entry) : Cp437ToUtf8(entry);
 }
 
 std::string PositionFile::Name() const {

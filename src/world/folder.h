@@ -78,6 +78,10 @@ class StringSource : public ByteSource {
 // TextReader gives until the text ends.
 std::vector<std::string> GameLines(std::string_view bytes);
 
+// A folder entry as it may be shown: itself when it is clean UTF-8, its
+// code page 437 glyphs otherwise (the game's own character set).
+std::string DisplayName(std::string_view entry);
+
 // Reads every position file and the configuration file of `disk`. Writes nothing.
 World ReadWorld(Disk& disk);
 

@@ -80,7 +80,7 @@ std::string MapWorld(const World& world) {
   std::map<Arrow, std::vector<std::string>> arrows;
   std::map<std::string, std::string> missing;  // node id -> label
   for (const PositionFile& file : world.positions) {
-    std::vector<std::string> attributes{"label=" + Dot(file.Name() +
+    std::vector<std::string> attributes{"label=" + Dot(DisplayName(file.Name()) +
                                                        (Contains(file.Line(1), "FINISH")
                                                             ? std::string("\nFINISH")
                                                             : std::string()))};
@@ -91,7 +91,7 @@ std::string MapWorld(const World& world) {
     if (reach.start_found && !reach.entries.count(file.entry)) {
       attributes.push_back("style=\"rounded,filled\", fillcolor=gray90, fontcolor=gray40");
     }
-    out += "  " + Dot(file.entry) + " [";
+    out += "  " + Dot(DisplayName(file.entry)) + " [";
     for (std::size_t i = 0; i < attributes.size(); ++i) out += (i ? ", " : "") + attributes[i];
     out += "];\n";
 
@@ -106,7 +106,7 @@ std::string MapWorld(const World& world) {
       if (link.entry) {
         to = *link.entry;
       } else {
-        to = "missing: " + UpperCase(shown).str();
+        to = "missing: " + Cp437ToUtf8(UpperCase(shown));
         missing.emplace(to, Cp437ToUtf8(shown));
       }
       arrows[{file.entry, to, line_one}].push_back(line_one ? LinkLabel(link) : link.label);
@@ -119,7 +119,9 @@ std::string MapWorld(const World& world) {
   for (const auto& [arrow, labels] : arrows) {
     std::string label;
     for (const std::string& l : labels) label += (label.empty() ? "" : ", ") + l;
-    out += "  " + Dot(arrow.from) + " -> " + Dot(arrow.to) + " [label=" + Dot(Cp437ToUtf8(label));
+    out += "  " + Dot(DisplayName(arrow.from)) + " -> " +
+           Dot(arrow.to.starts_with("missing: ") ? arrow.to : DisplayName(arrow.to)) +
+           " [label=" + Dot(Cp437ToUtf8(label));
     if (arrow.line_one) out += ", style=dashed";
     if (arrow.to.starts_with("missing: ")) out += ", color=red";
     out += "];\n";

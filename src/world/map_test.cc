@@ -65,5 +65,13 @@ TEST(WorldMap, KeywordAndDiagonalLinksAreLabelledAndDiagonalsWithoutTheirBlankAr
   EXPECT_EQ(dot.find("\"Cave.wpd\" -> \"Start.wpd\""), std::string::npos) << dot;
 }
 
+TEST(WorldMap, TextsOfTheFilesAreWrittenInUtf8) {
+  // "\x82" is é in code page 437; "\x01" a smiling face.
+  const std::string dot = Map({{"Start.wpd", RoomText("Start", {"Caf\x82\x01"})}});
+  EXPECT_NE(dot.find("  \"missing: CAF\xC3\xA9\xE2\x98\xBA\" [label=\"Caf\xC3\xA9\xE2\x98\xBA\""),
+            std::string::npos)
+      << dot;
+}
+
 }  // namespace
 }  // namespace vellumark::world
