@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -122,6 +124,8 @@ struct Case {
   std::function<void(Files&)> change;
   std::vector<Expected> expected;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 
 std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string text;

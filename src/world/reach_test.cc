@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "world/folder.h"
 #include "world/world_fixture.h"
 
@@ -23,6 +25,8 @@ struct WayCase {
   const char* entry;  // the file whose reaching is tested
   bool reached;
 };
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
 
 class WayOfPlay : public ::testing::TestWithParam<WayCase> {};
 
@@ -88,6 +92,8 @@ struct WinCase {
   const char* win;  // the winning object
   bool can_win;
 };
+void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Winning : public ::testing::TestWithParam<WinCase> {};
 
