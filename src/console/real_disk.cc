@@ -141,6 +141,9 @@ class RealDisk : public Disk {
     struct stat old;
     const bool keep_mode =
         ::fstatat(dir_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    // Renaming over a file needs only the folder's permission: a file its
+    // owner made read-only (or immutable) must still refuse the new bytes.
+    if (keep_mode && ::faccessat(dir_, name.c_str(), W_OK, AT_EACCESS) != 0) return false;
     std::string temp;
     const int fd = CreateTemp(temp);
     if (fd < 0) return false;

@@ -1,0 +1,58 @@
+#include "fault_world.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "child_process.h"
+
+namespace vellumark::testing {
+
+void WriteCrLf(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\r\n";
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> PositionLines(const std::string& line1, const std::string& north,
+                                       const std::string& south, const std::string& items,
+                                       const std::string& description) {
+  return {line1, description, "", "", "", north, south, "", "", "", "", items};
+}
+
+void MakeSmallWorld(const std::filesystem::path& folder) {
+  WriteCrLf(folder / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
+  WriteCrLf(folder / "Start.wpd", PositionLines("Start", "North", "", "LAMP", "At the start."));
+  WriteCrLf(folder / "North.wpd", PositionLines("North", "", "Start", "", "A cold wind."));
+}
+
+int ItemCount(const std::filesystem::path& folder, const std::string& item) {
+  int count = 0;
+  for (const auto& [name, bytes] : Snapshot(folder)) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".wpd" || name == "VelCFG.wpd" ||
+        name == "VelLOG.wpd") {
+      continue;
+    }
+    const std::vector<std::string> lines = CrLfLines(bytes);
+    if (lines.size() < 12) continue;
+    std::istringstream words(lines[11]);
+    for (std::string w; words >> w;) count += w == item ? 1 : 0;
+  }
+  return count;
+}
+
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".vm-tmp-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace vellumark::testing
