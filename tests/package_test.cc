@@ -212,6 +212,8 @@ struct ManPage {
   const char* file;
   std::vector<std::string> sections;
 };
+// Test listings name the page, not its bytes.
+void PrintTo(const ManPage& page, std::ostream* out) { *out << page.file; }
 
 const std::vector<std::string> kUsualSections = {"NAME",     "SYNOPSIS",    "DESCRIPTION",
                                                  "COMMANDS", "FILES",       "EXIT STATUS",
