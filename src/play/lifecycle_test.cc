@@ -63,3 +63,42 @@ TEST(EndShowUsage, RunsExitThroughTheProgramRunnerAndEndsWithZero) {
 
 }  // namespace
 }  // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* stored;
+  } cases[] = {
+      {{"/pheaven"}, "HEAVEN"},         {{"/PHEAVEN"}, "HEAVEN"},
+      {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"/Pstart", "/debug"}, "START/DE"},
+      {{"/P"}, ""},                     {{"x/Proad"}, "ROAD"},
+  };
+  for (const auto& c : cases) {
+    Harness h(c.args);
+    h.WriteConfig("Start", "ANGELFEATHER", "BROOMSTICK", 5);
+    CheckParams(h.game());
+    const auto config = h.Lines("VelCFG.wpd");
+    ASSERT_GE(config.size(), 5u) << c.args[0];
+    EXPECT_EQ(config[0], "6") << c.args[0];
+    EXPECT_EQ(config[1], c.stored) << c.args[0];
+    EXPECT_EQ(config[3], "ANGELFEATHER") << c.args[0];
+  }
+}
+
+TEST(RunGame, AnEmptyStartPositionEndsAfterTheTitleAndTheTuneWithoutALogRecord) {
+  Harness h({"/P"});
+  h.WriteConfig("Start");
+  h.WritePosition("Start.wpd", testing::Room("Start"));
+  h.WriteFile("VelLOG.wpd", "New Start\r\n");
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "");
+  EXPECT_EQ(h.ReadFile("VelLOG.wpd"), "New Start\r\n");
+  EXPECT_FALSE(h.speaker.notes.empty());  // the opening tune played first
+  EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
+}
+
+}  // namespace
+}  // namespace vellumark
