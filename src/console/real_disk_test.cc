@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "console/disk.h"
+#include "file_size_limit.h"
 #include "harness.h"
 
 namespace vellumark {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 void Write(const fs::path& path, const std::string& text) {
@@ -44,24 +46,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-// Lowers the file-size limit for this process; works for root too. SIGXFSZ is
-// ignored so an oversized write fails with EFBIG instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
   void (*old_handler_)(int) = nullptr;
 };
 

@@ -9,12 +9,14 @@
 #include <sstream>
 
 #include "console/run_end.h"
+#include "file_size_limit.h"
 #include "harness.h"
 
 namespace vellumark {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::Harness;
 using testing::Room;
 using testing::TempDir;
@@ -41,24 +43,6 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-// Lowers the file-size limit for this process; stops writes even for root.
-// SIGXFSZ is ignored so an oversized write fails instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
   void (*old_handler_)(int) = nullptr;
 };
 
