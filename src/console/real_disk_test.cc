@@ -46,9 +46,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-  void (*old_handler_)(int) = nullptr;
-};
-
 struct RealDiskTest : ::testing::Test {
   TempDir outer;
   fs::path world = outer.path() / "world";

@@ -43,9 +43,6 @@ std::string Read(const fs::path& path) {
   return text.str();
 }
 
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST(GetRoom, ReadsTheLineFormat) {
   const std::string long_line(150, 'x');
   std::string fifteen;
