@@ -6,38 +6,19 @@
 #include <vector>
 
 #include "harness.h"
+#include "help_screens.h"
 #include "tmux_session.h"
 
 namespace vellumark::testing {
 namespace {
 
-const std::vector<std::string> kUsageScreen = {
-    "╔═════════════════════════════════════════════════════════╗",
-    "║ Vellumark v. Beta 8.6   by the Vellumark developers     ║",
-    "║               https://example.org/vellumark             ║",
-    "║ Vellumark creates TEXT ADVENTURE files!                 ║",
-    "║ Vellumark operates on 12 line Wordpad Files! (.wpd)     ║",
-    "║ When editing files for the first time,click \"ALWAYS USE\"║",
-    "║ Line 1 Current,READ*,? Conditional. @Previous Position  ║",
-    "║ Lines 2 - 5 hold the written description of the LOCATION║",
-    "║ Line 6 Filename of Position to N (North) (without .wpd) ║",
-    "║ Line 7 Filename of Position to S (South)                ║",
-    "║ Line 8 Filename of Position to E (East)                 ║",
-    "║ Line 9 Filename of Position to W (West)                 ║",
-    "║ Line 10 Filename of Position to U (Up)                  ║",
-    "║ Line 11 Filename of Position to D (Down)                ║",
-    "║ Line 12 Items held at this location.                    ║",
-    "║                                                         ║",
-    "║ Directions are N,S,E,W,U,D Read,Take,Drop,Help,Pray     ║",
-    "║ Build your own Adventure from Wordpad files! It's easy! ║",
-    "╚═════════════════════════════════════════════════════════╝",
-    "",
-    "Vellumark has over 2505 lines of modular code.",
-    "",
-    "",
-    "",
-    "",
-};
+// The usage box, the line after it and the empty rows below, as the pane
+// shows them.
+std::vector<std::string> UsagePane() {
+  std::vector<std::string> rows = kUsageScreen;
+  rows.resize(25);
+  return rows;
+}
 
 TEST(HelpEndToEnd, TheUsageBoxAndTheLineAfterItStayOnTheScreen) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -47,7 +28,7 @@ TEST(HelpEndToEnd, TheUsageBoxAndTheLineAfterItStayOnTheScreen) {
 
   // The title line came first; the box's clear screen took it away, so the
   // box starts at the top.
-  EXPECT_EQ(tmux.Rows(), kUsageScreen) << tmux.Screen();
+  EXPECT_EQ(tmux.Rows(), UsagePane()) << tmux.Screen();
   EXPECT_EQ(tmux.CursorRow(), 22);
   EXPECT_EQ(tmux.CursorColumn(), 1);
 
