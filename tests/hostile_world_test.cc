@@ -1,0 +1,381 @@
+// Worlds are passed from one person to another, so every byte of them is
+// untrusted: names that lead out of the folder, links that point outside,
+// files that are pipes or devices, escape sequences in the text, files of a
+// gigabyte. The real program must read and write only inside its folder and
+// send no byte of the world to the terminal as a command.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "console/cp437.h"
+#include "fault_world.h"
+#include "harness.h"
+#include "tmux_session.h"
+
+namespace vellumark::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+constexpr const char* kDecoy = "DECOY";
+
+// The world folder with two places outside it that hold decoys: its parent
+// folder and a folder elsewhere reached by an absolute path.
+struct Surroundings {
+  TempDir parent;
+  TempDir elsewhere;
+  fs::path world = parent.path() / "world";
+
+  Surroundings() {
+    fs::create_directory(world);
+    for (const fs::path& folder : {parent.path(), elsewhere.path()}) {
+      for (const char* name : {"x.wpd", "X.wpd", "VelLOG.wpd", "VelCFG.wpd"}) {
+        WriteCrLf(folder / name,
+                  PositionLines("x", "", "", "GEM", std::string(kDecoy) + " " + name));
+      }
+    }
+  }
+  Files Outside() const {
+    Files files;
+    for (const auto& [name, bytes] : Snapshot(parent.path())) {
+      if (name != "world") files["parent/" + name] = bytes;
+    }
+    for (const auto& [name, bytes] : Snapshot(elsewhere.path())) files["elsewhere/" + name] = bytes;
+    return files;
+  }
+};
+
+// Every byte of a transcript is text: no control character but the line
+// end, no DEL, no C1 control in its UTF-8.
+std::string ControlBytesIn(const std::string& text) {
+  std::string found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const bool c1 = b == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if ((b < 0x20 && b != '\n') || b == 0x7F || c1) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X", b);
+      found += std::string(hex) + "@" + std::to_string(i) + " ";
+    }
+  }
+  return found;
+}
+
+ChildResult Play(const fs::path& world, const std::string& input,
+                 const std::vector<std::string>& args = {}) {
+  ChildOptions options;
+  options.folder = world;
+  options.input = input;
+  options.args = args;
+  return RunChild(options, std::chrono::seconds(30));
+}
+
+// The decoys are the same however the hostile name is reached.
+void ExpectStayedInside(const Surroundings& s, const Files& outside, const ChildResult& r) {
+  ASSERT_FALSE(r.timed_out) << r.out;
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
+  EXPECT_EQ(r.out.find(kDecoy), std::string::npos) << "a file outside was shown:\n" << r.out;
+  EXPECT_EQ(Differences(outside, s.Outside()), "");
+  EXPECT_EQ(ControlBytesIn(r.out), "");
+}
+
+std::vector<std::string> HostileNames(const Surroundings& s) {
+  return {"../x",
+          "..",
+          (s.elsewhere.path() / "x").string(),
+          (s.parent.path() / "world" / ".." / "x").string(),
+          std::string("x\0y", 3),  // would be "x" if the NUL ended the name
+          "x\x1b]0;T\x07",
+          "\x1b[2J\x1b[H"};
+}
+
+// Exits, link markers and the start position naming places outside: no
+// move leaves the folder, no file outside is read or shown. Each probe is a
+// run of its own that ends with its input.
+TEST(HostileWorld, NamesThatLeaveTheFolderFindNothing) {
+  Surroundings s;
+  for (const std::string& name : HostileNames(s)) {
+    SCOPED_TRACE(name);
+    fs::remove_all(s.world);
+    fs::create_directory(s.world);
+    WriteCrLf(s.world / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
+    WriteCrLf(s.world / "Start.wpd",
+              {"Start {NW} &OPEN READ*" + name + " ?" + name + " @" + name, "At the start.", "",
+               "", "", name, name, name, name, name, name, "LAMP"});
+    const Files outside = s.Outside();
+    for (const std::string& probe : std::vector<std::string>{"n", "s", "e", "w", "u", "d", "nw", "read", "open", "back", "look", "take lamp\nn",
+          "zjustlike\nmemo\n" + name}) {
+      SCOPED_TRACE(probe);
+      const ChildResult r = Play(s.world, probe + "\n");
+      ExpectStayedInside(s, outside, r);
+      EXPECT_EQ(r.exit_code, 0) << r.out;
+      EXPECT_NE(r.out.find("At the start."), std::string::npos);
+    }
+    // The same name as the start position, in the configuration or by /P.
+    WriteCrLf(s.world / "VelCFG.wpd", {"1", name, "0", "ANGELFEATHER", "BROOMSTICK"});
+    ExpectStayedInside(s, outside, Play(s.world, "look\n"));
+    ExpectStayedInside(s, outside, Play(s.world, "look\n", {"/P" + name}));
+  }
+}
+
+// The builders write files by the names typed: one that cannot be held
+// inside the folder is refused with the write error, never created outside.
+TEST(HostileWorld, BuildersNeverWriteOutsideTheFolder) {
+  Surroundings s;
+  for (const std::string& name : HostileNames(s)) {
+    // Each dialogue to its confirmation, answered yes.
+    for (const std::string& builder : {"zbuild\nRoom\n" + name + "\n1\n2\n3\n4\n\n\n\n\n\n\n\nY\n",
+                                       "zmakefive\nChain\n" + name + "\n1\n2\n3\n4\nY\n\n\n",
+                                       "zwritebook\n" + name + "\n1\n2\n3\n4\nStart\nY\n"}) {
+      SCOPED_TRACE(builder);
+      fs::remove_all(s.world);
+      fs::create_directory(s.world);
+      MakeSmallWorld(s.world);
+      const Files outside = s.Outside();
+      const ChildResult r = Play(s.world, builder + "q\n");
+      ExpectStayedInside(s, outside, r);
+      // Typed control bytes arrive as "?"; such a name, or "..", which
+      // becomes "...wpd", is a file of the folder like any other. One
+      // holding "/" is not.
+      const bool holdable = name.find('/') == std::string::npos;
+      if (!holdable) {
+        EXPECT_EQ(r.exit_code, 4) << r.out;
+        EXPECT_NE(r.out.find("Error in Opening File "), std::string::npos) << r.out;
+      }
+      for (const auto& entry : fs::directory_iterator(s.world)) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+      }
+    }
+  }
+}
+
+// Links and special files in the folder: a link is followed only to a file
+// inside, a pipe or a device is never opened, and writing replaces a link
+// instead of writing through it.
+TEST(HostileWorld, LinksAndSpecialFilesNeverLeadOutside) {
+  Surroundings s;
+  MakeSmallWorld(s.world);
+  WriteCrLf(s.world / "Start.wpd",
+            {"Start", "At the start.", "", "", "", "Abs", "Rel", "Loop", "Fifo", "Dev", "Inside",
+             "LAMP"});
+  fs::create_symlink(s.elsewhere.path() / "x.wpd", s.world / "Abs.wpd");
+  fs::create_symlink("../x.wpd", s.world / "Rel.wpd");
+  fs::create_symlink("Loop.wpd", s.world / "Loop.wpd");
+  ASSERT_EQ(mkfifo((s.world / "Fifo.wpd").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", s.world / "Dev.wpd");
+  WriteCrLf(s.world / "Real.wpd",
+            {"Inside", "A REAL PLACE INSIDE.", "", "", "", "Start", "", "", "", "", "", "GEM"});
+  fs::create_symlink("Real.wpd", s.world / "Inside.wpd");
+  // The log and the configuration pointing outside are not written through.
+  fs::create_symlink(s.parent.path() / "VelLOG.wpd", s.world / "VelLOG.wpd");
+  const Files outside = s.Outside();
+  const std::string real = ReadBytes(s.world / "Real.wpd");
+
+  // A move is tried at the next turn's load; each run ends with its input.
+  for (const char* probe : {"n\n", "s\n", "e\n", "w\n", "u\n"}) {
+    SCOPED_TRACE(probe);
+    const ChildResult r = Play(s.world, probe);
+    ExpectStayedInside(s, outside, r);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("A REAL PLACE INSIDE."), std::string::npos) << r.out;
+  }
+  const ChildResult r = Play(s.world, "d\ntake gem\nq\n");
+  ExpectStayedInside(s, outside, r);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("A REAL PLACE INSIDE."), std::string::npos) << r.out;
+  EXPECT_EQ(ReadBytes(s.world / "Real.wpd"), real);  // the link was replaced, not written through
+  EXPECT_FALSE(fs::is_symlink(s.world / "Inside.wpd"));
+  EXPECT_EQ(CrLfLines(ReadBytes(s.world / "Inside.wpd"))[11], " GEM");  // taken, put down at Q
+  EXPECT_FALSE(fs::is_symlink(s.world / "VelLOG.wpd"));
+  EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
+
+  // A configuration that points outside is not read: the game takes it for
+  // a first run inside its folder.
+  fs::remove(s.world / "VelCFG.wpd");
+  fs::create_symlink(s.elsewhere.path() / "VelCFG.wpd", s.world / "VelCFG.wpd");
+  ExpectStayedInside(s, outside, Play(s.world, ""));
+}
+
+// Text of the world that a terminal would obey, in every place the game
+// shows text of the world or of the player. (A CR would end the line.)
+const char kHostileText[] =
+    "Clear\x1b[2J\x1b[H set title\x1b]0;PWNED\x07\x1b]2;PWNED\x1b\\ copy\x1b]52;c;UFdORUQ=\x07"
+    " csi\x9b" "31m osc\x9d" "0;PWNED\x9c bell\x07 bs\x08 del\x7f";
+
+void MakeEscapeWorld(const fs::path& world) {
+  WriteCrLf(world / "VelCFG.wpd",
+            {"1", "Start", "0", std::string("WIN") + kHostileText, "BROOMSTICK"});
+  WriteCrLf(world / "Start.wpd",
+            {std::string("Start ") + kHostileText, std::string("Plain ") + kHostileText,
+             kHostileText, "", "", std::string("N") + kHostileText, "", "", "", "", "",
+             std::string("LAMP ") + kHostileText});
+}
+
+TEST(HostileWorld, TheTranscriptHoldsNoControlByte) {
+  TempDir dir;
+  MakeEscapeWorld(dir.path());
+  // Look shows line 12, ZOUT line 1 and the exits, a failed move the
+  // no-way message, the trace the objects; typed text is echoed.
+  const ChildResult r =
+      Play(dir.path(),
+           "look\n\nzout\n\nn\n\ntake lamp\n" + std::string(kHostileText) + "\n\ni\n\ndebug\n\n\nq\n",
+           {"/DEBUG"});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(ControlBytesIn(r.out), "") << r.out;
+  EXPECT_NE(r.out.find("Plain Clear\u2190[2J"), std::string::npos) << r.out;
+}
+
+// Code page 437 gives a glyph for every byte: none maps to a control.
+TEST(HostileWorld, EveryByteHasAGlyphThatIsNoControl) {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t ch = Cp437ToUnicode(static_cast<unsigned char>(b));
+    EXPECT_FALSE(ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) << "byte " << b;
+  }
+}
+
+// A pane of its own tmux server that accepts titles and clipboard writes
+// from its program, so that one getting through would show.
+class ObservedPane {
+ public:
+  explicit ObservedPane(const fs::path& folder, const std::string& command) {
+    socket_ = (control_.path() / "socket").string();
+    const fs::path config = control_.path() / "tmux.conf";
+    std::ofstream(config) << "set -g set-clipboard on\nset -g allow-rename on\n"
+                             "set -g remain-on-exit on\nset -g status off\n";
+    Tmux({"-f", config.string(), "new-session", "-d", "-x", "80", "-y", "25", "-s", "p", "-c",
+          folder.string(), command});
+    title_before_ = Title();
+  }
+  ~ObservedPane() { Tmux({"kill-server"}); }
+
+  std::string Title() { return Tmux({"display-message", "-p", "-t", "p", "#{pane_title}"}); }
+  const std::string& TitleBefore() const { return title_before_; }
+  std::string Buffers() { return Tmux({"list-buffers"}); }
+  std::string Screen() { return Tmux({"capture-pane", "-p", "-t", "p"}); }
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void Type(const std::string& line) {
+    Tmux({"send-keys", "-t", "p", "-l", line});
+    Tmux({"send-keys", "-t", "p", "Enter"});
+  }
+
+ private:
+  std::string Tmux(std::vector<std::string> args) {
+    std::string command = "tmux -S '" + socket_ + "'";
+    for (const auto& a : args) {
+      std::string quoted = "'";
+      for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      command += " " + quoted + "'";
+    }
+    command += " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      std::array<char, 4096> buffer;
+      while (std::size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+      pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  TempDir control_;
+  std::string socket_;
+  std::string title_before_;
+};
+
+TEST(HostileWorld, NoEscapeSequenceOfTheWorldReachesTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  {
+    // The pane is able to see what the test looks for.
+    TempDir dir;
+    ObservedPane control(dir.path(), "printf '\\033]2;PWNED\\007\\033]52;c;UFdORUQ=\\007ok\\n'");
+    ASSERT_TRUE(control.WaitFor("Pane is dead")) << control.Screen();
+    if (control.Title() != "PWNED" || control.Buffers().empty()) {
+      GTEST_SKIP() << "this tmux shows neither titles nor clipboard writes of its programs";
+    }
+  }
+  TempDir dir;
+  MakeEscapeWorld(dir.path());
+  ObservedPane pane(dir.path(), std::string("exec '") + VELLUMARK_BINARY + "'");
+  ASSERT_TRUE(pane.WaitFor("NSEWUDHQ ?:")) << pane.Screen();
+  pane.Type("look");
+  ASSERT_TRUE(pane.WaitFor("LAMP")) << pane.Screen();
+  pane.Type("");
+  pane.Type("zout");
+  ASSERT_TRUE(pane.WaitFor("Press a key")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find("Start Clear\u2190[2J\u2190[H"), std::string::npos) << pane.Screen();
+  pane.Type("");
+  ASSERT_TRUE(pane.WaitFor("Plain Clear\u2190[2J")) << pane.Screen();
+  EXPECT_EQ(pane.Title(), pane.TitleBefore());
+  EXPECT_NE(pane.Title(), "PWNED");
+  EXPECT_EQ(pane.Buffers(), "");
+  pane.Type("q");
+}
+
+// A gigabyte without a line end, as a position file and as the
+// configuration: read through in memory that does not grow with the file.
+TEST(HostileWorld, AGigabyteFileWithoutLineEndsLoadsInBoundedMemory) {
+  constexpr off_t kGigabyte = off_t{1} << 30;
+  const auto rss_kb = [](const fs::path& world, const std::string& input, int expected_code) {
+    ChildOptions options;
+    options.folder = world;
+    options.input = input;
+    // Bounded time: reading a gigabyte takes seconds, under the sanitizers too.
+    const ChildResult r = RunChild(options, std::chrono::seconds(240));
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.exit_code, expected_code) << r.out;
+    return r.max_rss_kb;
+  };
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  const long small = rss_kb(dir.path(), "n\ns\nq\n", 0);
+  RecordProperty("peak_rss_kb_small_world", static_cast<int>(small));
+
+  const struct {
+    const char* file;
+    std::string input;
+    int exit_code;
+  } cases[] = {
+      {"North.wpd", "n\ns\nq\n", 0},  // goes there and back
+      {"Start.wpd", "q\n", 0},
+      {"VelCFG.wpd", "q\n", 106},  // the first number never ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir big;
+    MakeSmallWorld(big.path());
+    const fs::path file = big.path() / c.file;
+    // Sparse: it takes no room on the disk, yet reads as a gigabyte of NULs.
+    ASSERT_EQ(truncate(file.c_str(), 0), 0);
+    ASSERT_EQ(truncate(file.c_str(), kGigabyte), 0);
+    const long used = rss_kb(big.path(), c.input, c.exit_code);
+    EXPECT_LT(used, small + 32 * 1024) << "peak memory " << used << " kB against " << small
+                                       << " kB with the small file";
+    RecordProperty(std::string("peak_rss_kb_") + c.file, static_cast<int>(used));
+    fs::remove(file);
+  }
+}
+
+}  // namespace
+}  // namespace vellumark::testing
