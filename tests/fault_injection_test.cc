@@ -278,8 +278,9 @@ TEST(FaultInjection, ClosedInputEndsTheRunInOrder) {
   EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
 }
 
-// `vellumark | head -c 1`: the reader takes one byte and goes; the game
-// notices at its next write and stops quietly, the world as it was.
+// `vellumark | head -c 1`: the reader goes away while the game waits for a
+// command. The game notices at its very next write, the echo of the command
+// typed, and stops quietly before that command can change the world.
 TEST(FaultInjection, AReaderThatQuitsEndsTheRunAtTheNextWrite) {
   TempDir dir;
   MakeSmallWorld(dir.path());
@@ -288,7 +289,7 @@ TEST(FaultInjection, AReaderThatQuitsEndsTheRunAtTheNextWrite) {
   options.folder = dir.path();
   options.keep_input_open = true;
   Child child(options);
-  ASSERT_TRUE(child.WaitForOutput("V"));
+  ASSERT_TRUE(child.WaitForOutput("NSEWUDHQ ?: "));
   child.CloseOutput();
   child.Write("take lamp\nn\n");
   const ChildResult r = child.Wait(std::chrono::seconds(20));

@@ -8,11 +8,6 @@
 #include "console/screen.h"
 
 namespace vellumark {
-namespace {
-
-constexpr std::size_t kBufferBytes = 8192;
-
-}  // namespace
 
 TranscriptConsole::TranscriptConsole(int out_fd, int in_fd) : out_fd_(out_fd), input_(in_fd) {}
 
@@ -51,7 +46,10 @@ void TranscriptConsole::Write(std::string_view text) {
         line_has_text_ = true;
     }
   }
-  if (pending_.size() >= kBufferBytes) Flush();
+  // Every write goes out at once: an output nobody reads any more is then
+  // noticed at the write that fails, before the game goes on to change a
+  // file (taking an item rewrites its location right after a line is shown).
+  Flush();
 }
 
 void TranscriptConsole::Flush() {

@@ -129,8 +129,8 @@ TEST(TranscriptConsole, FailedWriteIsRuntimeError101OfTheConsole) {
   const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
   {
     TranscriptConsole console(full, null_in);
-    console.WriteLn("lost");
     try {
+      console.WriteLn("lost");
       console.Flush();
       ADD_FAILURE() << "the failed write went unnoticed";
     } catch (const RuntimeError& e) {
@@ -150,8 +150,12 @@ TEST(TranscriptConsole, ClosedPipeIsAnErrorNotADeath) {
   const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
   {
     TranscriptConsole console(fds[1], null_in);
-    console.Write("x");
-    EXPECT_THROW(console.Flush(), RuntimeError);
+    EXPECT_THROW(
+        {
+          console.Write("x");
+          console.Flush();
+        },
+        RuntimeError);
   }
   close(fds[1]);
   close(null_in);
