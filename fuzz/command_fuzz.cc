@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 using namespace vellumark;
 
 constexpr int kFurtherAnswers = 40;
+constexpr char kDecoyMark[] = "OUTSIDE THE WORLD FOLDER";
 constexpr char kDecoyText[] = "Out\r\nOUTSIDE THE WORLD FOLDER\r\n";
 
 struct FixtureFile {
@@ -197,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code = RunGame(platform);
 
   FUZZ_CHECK(code == 0 || code == 4 || code == 106);
-  FUZZ_CHECK(console.output().find("OUTSIDE THE WORLD FOLDER") == std::string::npos);
+  // The decoy's text reaches the screen only if it was typed.
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  if (input.find(kDecoyMark) == std::string::npos) {
+    FUZZ_CHECK(console.output().find(kDecoyMark) == std::string::npos);
+  }
   sandbox->CheckNothingEscaped();
   return 0;
 }
