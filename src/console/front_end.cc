@@ -1,6 +1,9 @@
 #include "console/front_end.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "console/signals.h"
 #include "console/system_speaker.h"
@@ -16,9 +19,25 @@ class NoWaitClock : public SystemClock {
   void Sleep(std::chrono::microseconds) override {}
 };
 
+// A closed standard descriptor would be handed to the next file the program
+// opens (its signal pipe, the world folder), which would then serve as its
+// input or output. Each is taken by the null device first; standard output
+// gets it for reading only, so writing fails as to a closed output does.
+void ReserveStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 FrontEnd OpenFrontEnd() {
+  ReserveStandardDescriptors();
   InstallSignalHandling();
   FrontEnd f;
   if (isatty(STDOUT_FILENO)) {

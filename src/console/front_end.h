@@ -16,7 +16,8 @@ struct FrontEnd {
   std::unique_ptr<Speaker> speaker;
 };
 
-// Sets up the console, the clock and the speaker, and the signal handling.
+// Sets up the console, the clock and the speaker, and the signal handling;
+// a closed standard descriptor is given the null device first.
 FrontEnd OpenFrontEnd();
 
 }  // namespace vellumark
