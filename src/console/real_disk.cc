@@ -24,6 +24,9 @@ constexpr std::int64_t kSettleNanoseconds = 3'000'000'000;
 // is empty and they can never match a position name.
 constexpr char kTempPrefix[] = ".vm-tmp-";
 constexpr int kMaxLinkHops = 8;
+// A temporary file older than this was left by a run that was killed while
+// writing; a live write lasts milliseconds.
+constexpr std::int64_t kStaleTempNanoseconds = 60'000'000'000;
 
 bool ValidName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -69,7 +72,9 @@ bool WriteAll(int fd, std::string_view content) {
 class RealDisk : public Disk {
  public:
   explicit RealDisk(const std::string& folder)
-      : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    RemoveStaleTemporaries();
+  }
   ~RealDisk() override {
     if (dir_ >= 0) ::close(dir_);
   }
@@ -97,6 +102,24 @@ class RealDisk : public Disk {
     }
     ::closedir(dir);
     return names;
+  }
+
+  // Clears away the temporary files of runs that were killed mid-write, so
+  // they do not pile up in the world folder.
+  void RemoveStaleTemporaries() {
+    if (dir_ < 0) return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const std::string& name : List()) {
+      if (name.rfind(kTempPrefix, 0) != 0) continue;
+      struct stat st;
+      if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+        continue;
+      }
+      if (Nanoseconds(now) - Nanoseconds(st.st_mtim) > kStaleTempNanoseconds) {
+        ::unlinkat(dir_, name.c_str(), 0);
+      }
+    }
   }
 
   std::uint64_t Generation() override {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,20 @@ TEST_F(RealDiskTest, AFailedWriteLeavesTheOldFileExactly) {
   EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
   EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\n");
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
+}
+
+TEST_F(RealDiskTest, OpeningTheFolderClearsTemporaryFilesOfKilledRuns) {
+  Write(world / ".vm-tmp-killedrun01", "half a position file");
+  Write(world / ".vm-tmp-writingnow", "a write in progress");
+  Write(world / ".hidden", "not ours");
+  Write(world / "Start.wpd", "Start\r\n");
+  fs::last_write_time(world / ".vm-tmp-killedrun01",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  fs::last_write_time(world / ".hidden",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  disk = MakeRealDisk(world.string());
+  EXPECT_EQ(Entries(world),
+            (std::vector<std::string>{".hidden", ".vm-tmp-writingnow", "Start.wpd"}));
 }
 
 TEST_F(RealDiskTest, GenerationChangesWhenEntriesChange) {
