@@ -5,7 +5,9 @@
 #include <random>
 #include <sstream>
 
+#include "console/run_end.h"
 #include "play/lifecycle.h"
+#include "play/turn_loop.h"
 
 namespace vellumark::testing {
 
@@ -36,6 +38,22 @@ Game& Harness::game() {
 }
 
 int Harness::RunGameHere() { return RunGame(platform); }
+
+void Harness::PlayTurns(const std::string& start, const std::vector<std::string>& script) {
+  Game& g = game();
+  g.Position = start;
+  console.AddInputs(script);
+  try {
+    PlayLoop(g);
+  } catch (const InputStopped&) {
+  }
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 void Harness::WriteFile(const std::string& name, const std::string& content) {
   std::ofstream out(dir.path() / name, std::ios::binary | std::ios::trunc);

@@ -45,6 +45,8 @@ class Harness {
 
   // Runs a whole game; returns its exit code.
   int Run() { return RunGameHere(); }
+  // Plays whole turns of game() from `start` until the script is used up.
+  void PlayTurns(const std::string& start, const std::vector<std::string>& script);
   // A Game on this platform, for driving single routines.
   Game& game();
 
@@ -65,6 +67,9 @@ class Harness {
   int RunGameHere();
   std::unique_ptr<Game> game_;
 };
+
+// How often `part` stands in `text`.
+int Occurrences(const std::string& text, const std::string& part);
 
 // Twelve lines with the given first line, exits and items.
 std::vector<std::string> Room(const std::string& line1, const std::vector<std::string>& exits = {},

@@ -13,17 +13,6 @@ namespace {
 using testing::Harness;
 using testing::Room;
 
-// Plays whole turns from Start until the script is used up.
-void Play(Harness& h, const std::vector<std::string>& script) {
-  Game& g = h.game();
-  g.Position = "Start";
-  h.console.AddInputs(script);
-  try {
-    PlayLoop(g);
-  } catch (const InputStopped&) {
-  }
-}
-
 void Hold(Game& g, const char* item) {
   g.Holding = g.Item = item;
   g.HoldingItem = true;
@@ -74,7 +63,7 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
     h.WritePosition("Start.wpd", room);
     Game& g = h.game();
     if (c.held != nullptr) Hold(g, c.held);
-    Play(h, {c.typed, "k"});
+    h.PlayTurns("Start", {c.typed, "k"});
     const auto lines = h.Lines("Start.wpd");
     ASSERT_EQ(lines.size(), 12u) << c.typed;
     EXPECT_EQ(lines[11], c.saved) << c.items << " / " << c.typed;
@@ -90,7 +79,7 @@ TEST(TakeAndDrop, ACarriedItemCanBeTakenBackWhereItWasDropped) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP"));
   h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, "KEYS"));
-  Play(h, {"take lamp", "n", "drop", "take keys", "s", "i", "k"});
+  h.PlayTurns("Start", {"take lamp", "n", "drop", "take keys", "s", "i", "k"});
   EXPECT_EQ(h.Lines("Start.wpd")[11], "");
   EXPECT_EQ(h.Lines("Cellar.wpd")[11], " LAMP");
   EXPECT_EQ(h.game().Holding, "KEYS");
@@ -100,7 +89,7 @@ TEST(TakeAndDrop, ACarriedItemCanBeTakenBackWhereItWasDropped) {
 TEST(TakeAndDrop, ANoMoveAfterTakeOrDropShowsNoMessage) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
-  Play(h, {"take lamp", "drop"});
+  h.PlayTurns("Start", {"take lamp", "drop"});
   EXPECT_EQ(h.console.Transcript().find("             "), std::string::npos);
 }
 
@@ -124,7 +113,7 @@ TEST(LookatItem, ShowsTheItemsAndMovesToTheLookTargetNextTurn) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start ?Cellar", {}, "Lamp keys", {"The start."}));
   h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp."}));
-  Play(h, {"look", "k"});
+  h.PlayTurns("Start", {"look", "k"});
   const std::string text = h.console.Transcript();
   EXPECT_NE(text.find("look\n\n\nLamp keys\n"), std::string::npos);  // as stored
   EXPECT_NE(text.find("Damp."), std::string::npos);
@@ -155,7 +144,7 @@ TEST(LookatItem, WithoutAQuestionMarkTheTargetIsTheStartOfLineOne) {
 TEST(LookatItem, ATargetWithoutAFileLeavesThePlayerSilently) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start ?Nowhere", {}, "LAMP"));
-  Play(h, {"look", "k"});
+  h.PlayTurns("Start", {"look", "k"});
   EXPECT_EQ(h.game().Position, "Start");
   EXPECT_EQ(h.console.Transcript().find("             "), std::string::npos);
 }
@@ -168,7 +157,7 @@ TEST(LookatItem, NothingToSeeWithAnEmptyLineTwelve) {
   for (const auto& c : cases) {
     Harness h;
     h.WritePosition("Start.wpd", Room("Start", {}, c.items));
-    Play(h, {"look", "k"});
+    h.PlayTurns("Start", {"look", "k"});
     const std::string text = h.console.Transcript();
     EXPECT_EQ(text.find("You don't see anything interesting.") != std::string::npos, c.nothing)
         << '"' << c.items << '"';

@@ -10,24 +10,8 @@ namespace vellumark {
 namespace {
 
 using testing::Harness;
+using testing::Occurrences;
 using testing::Room;
-
-// Plays whole turns from `start` until the script is used up.
-void Play(Harness& h, const std::string& start, const std::vector<std::string>& script) {
-  Game& g = h.game();
-  g.Position = start;
-  h.console.AddInputs(script);
-  try {
-    PlayLoop(g);
-  } catch (const InputStopped&) {
-  }
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 const char* const kNothingToRead = "You find nothing to read! \n";
 const char* const kNotWorking = "This isn't working! Try another approach! \n";
@@ -51,13 +35,13 @@ TEST(ReadItem, FollowsTheStarLinkWhenLineOneSaysRead) {
     h.WritePosition("DiningRm.wpd", Room(c.line1, {}, "", {"Dinner."}));
     h.WritePosition("Bible.wpd", Room("Bible", {}, "", {"In the beginning."}));
     h.WritePosition("Heaven.wpd", Room("Heaven", {}, "", {"Clouds."}));
-    Play(h, "DiningRm", {c.typed, "k"});
+    h.PlayTurns("DiningRm", {c.typed, "k"});
     const std::string text = h.console.Transcript();
     EXPECT_EQ(h.game().Position, c.position) << c.line1 << " / " << c.typed;
-    EXPECT_EQ(Count(text, "In the beginning."), c.bible_shown) << c.line1 << " / " << c.typed;
+    EXPECT_EQ(Occurrences(text, "In the beginning."), c.bible_shown) << c.line1 << " / " << c.typed;
     const bool nothing = std::string(c.position) == "DiningRm" && std::string(c.typed) != "reading";
-    EXPECT_EQ(Count(text, kNothingToRead), nothing ? 1 : 0) << c.line1 << " / " << c.typed;
-    EXPECT_EQ(Count(text, "Clouds."), 0);
+    EXPECT_EQ(Occurrences(text, kNothingToRead), nothing ? 1 : 0) << c.line1 << " / " << c.typed;
+    EXPECT_EQ(Occurrences(text, "Clouds."), 0);
   }
 }
 
@@ -72,18 +56,18 @@ TEST(ReadItem, WithoutAStarTheTargetIsTheStartOfLineOne) {
   for (const auto& c : cases) {
     Harness h;
     h.WritePosition("Fronhall.wpd", Room("Fronhall Read", {}, "", {"The hall."}));
-    Play(h, c.position, {"read", "k"});
+    h.PlayTurns(c.position, {"read", "k"});
     const std::string text = h.console.Transcript();
-    EXPECT_EQ(Count(text, kNothingToRead), c.nothing ? 1 : 0) << c.position;
-    EXPECT_EQ(Count(text, "The hall."), 3) << c.position;
+    EXPECT_EQ(Occurrences(text, kNothingToRead), c.nothing ? 1 : 0) << c.position;
+    EXPECT_EQ(Occurrences(text, "The hall."), 3) << c.position;
   }
 }
 
 TEST(ReadItem, EmptiesTheLineSoNoLaterCommandRuns) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {}, "", {"The start."}));
-  Play(h, "Start", {"r pray", "k"});
-  EXPECT_EQ(Count(h.console.Transcript(), "Who do you usually pray to?"), 0);
+  h.PlayTurns("Start", {"r pray", "k"});
+  EXPECT_EQ(Occurrences(h.console.Transcript(), "Who do you usually pray to?"), 0);
 }
 
 TEST(ReadItem, TraceBlockWaitsForEnter) {
@@ -118,12 +102,12 @@ TEST(Keylink, FollowsTheStarLinkForALineHoldingTheKeyword) {
     Harness h;
     h.WritePosition("Rock.wpd", Room("Rock &SESAME *Cave", {}, "", {"A rock."}));
     if (c.cave) h.WritePosition("Cave.wpd", Room("Cave", {}, "", {"Dark inside."}));
-    Play(h, "Rock", {c.typed, "k"});
+    h.PlayTurns("Rock", {c.typed, "k"});
     const std::string text = h.console.Transcript();
     EXPECT_EQ(h.game().Position, c.position) << c.typed;
-    EXPECT_EQ(Count(text, kNotWorking), c.not_working ? 1 : 0) << c.typed;
+    EXPECT_EQ(Occurrences(text, kNotWorking), c.not_working ? 1 : 0) << c.typed;
     if (std::string(c.position) == "CAVE    ") {
-      EXPECT_EQ(Count(text, "Dark inside."), 2) << c.typed;
+      EXPECT_EQ(Occurrences(text, "Dark inside."), 2) << c.typed;
     }
   }
 }
@@ -133,7 +117,7 @@ TEST(Keylink, LeavesTheLineForTheRowsAfterIt) {
   h.WritePosition("Rock.wpd", Room("Rock &SESAME *Cave", {}, "", {"A rock."}));
   h.WritePosition("Cave.wpd", Room("Cave @Rock", {}, "", {"Dark inside."}));
   // The keyword moves to the cave, then BACK on the same line returns.
-  Play(h, "Rock", {"sesame back"});
+  h.PlayTurns("Rock", {"sesame back"});
   EXPECT_EQ(h.game().Position, "ROCK    ");
 }
 
@@ -141,7 +125,7 @@ TEST(Keylink, TraceLineBeforeTheLinkWhileDebugOn) {
   Harness h;
   h.WritePosition("Rock.wpd", Room("Rock &SESAME *Cave"));
   h.game().DebugOn = true;
-  Play(h, "Rock", {"k", "sesame", "k"});
+  h.PlayTurns("Rock", {"k", "sesame", "k"});
   EXPECT_NE(h.console.Transcript().find("Attempting Keylink\nKeylink\n\nGetRoom\n"),
             std::string::npos);
 }
@@ -163,11 +147,11 @@ TEST(Back, LoadsTheAtTargetAtOnce) {
     h.WritePosition(start + ".wpd", Room(c.line1, {}, "", {"Here."}));
     h.WritePosition("Library.wpd", Room("Library", {}, "", {"Books."}));
     // WHERE holds an H: it never gets a no-way message of its own.
-    Play(h, start, {"back", "where"});
+    h.PlayTurns(start, {"back", "where"});
     const std::string text = h.console.Transcript();
     EXPECT_EQ(h.game().Position, c.position) << c.line1;
-    EXPECT_EQ(Count(text, "Books."), c.library_shown) << c.line1;
-    EXPECT_EQ(Count(text, "             There is no way"), c.messages) << c.line1;
+    EXPECT_EQ(Occurrences(text, "Books."), c.library_shown) << c.line1;
+    EXPECT_EQ(Occurrences(text, "             There is no way"), c.messages) << c.line1;
   }
 }
 
@@ -187,12 +171,12 @@ TEST(DiagonalMoves, LeadToTheStarTargetOnTheNextTurn) {
     Harness h;
     h.WritePosition("Stream.wpd", Room(c.line1, {}, "", {"Water."}));
     h.WritePosition("Road.wpd", Room("Road", {}, "", {"Dust."}));
-    Play(h, "Stream", {c.typed, "where"});
+    h.PlayTurns("Stream", {c.typed, "where"});
     const std::string text = h.console.Transcript();
     const bool moved = std::string(c.position) == "ROAD    ";
     EXPECT_EQ(h.game().Position, c.position) << c.line1 << " / " << c.typed;
-    EXPECT_EQ(Count(text, "Dust."), moved ? 2 : 0) << c.line1 << " / " << c.typed;
-    EXPECT_EQ(Count(text, "             There is no way"), moved ? 0 : 1)
+    EXPECT_EQ(Occurrences(text, "Dust."), moved ? 2 : 0) << c.line1 << " / " << c.typed;
+    EXPECT_EQ(Occurrences(text, "             There is no way"), moved ? 0 : 1)
         << c.line1 << " / " << c.typed;
   }
 }

@@ -12,18 +12,8 @@ namespace vellumark {
 namespace {
 
 using testing::Harness;
+using testing::Occurrences;
 using testing::Room;
-
-// Plays whole turns from `start` until the script is used up.
-void Play(Harness& h, const std::string& start, const std::vector<std::string>& script) {
-  Game& g = h.game();
-  g.Position = start;
-  h.console.AddInputs(script);
-  try {
-    PlayLoop(g);
-  } catch (const InputStopped&) {
-  }
-}
 
 std::vector<std::string> TranscriptLines(const Harness& h) {
   std::vector<std::string> lines;
@@ -53,12 +43,6 @@ std::vector<int> Prompts(const Harness& h) {
   return moves;
 }
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 const char* const kOne = "             There is no way to go in that direction.";
 const char* const kNoWhere = "             There is no where to go in that direction.";
 
@@ -67,7 +51,7 @@ TEST(NoWayMessage, RotatesThroughTwentyTextsAndStartsAgain) {
   h.WritePosition("Start.wpd", Room("Start"));
   std::vector<std::string> script;
   for (int i = 0; i < 21; ++i) script.insert(script.end(), {"n", "k"});
-  Play(h, "Start", script);
+  h.PlayTurns("Start", script);
 
   std::vector<std::string> expected = {
       kOne,
@@ -88,7 +72,7 @@ TEST(NoWayMessage, RotatesThroughTwentyTextsAndStartsAgain) {
 TEST(NoWayMessage, FollowsAClearedScreenAndSevenEmptyLines) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start"));
-  Play(h, "Start", {"n"});
+  h.PlayTurns("Start", {"n"});
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(h.console.screen().RowText(row), "") << row;
   EXPECT_EQ(h.console.screen().RowText(8), kOne);
 }
@@ -96,14 +80,14 @@ TEST(NoWayMessage, FollowsAClearedScreenAndSevenEmptyLines) {
 TEST(NoWayMessage, NotForALineWithAnHAndNotCountedThen) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start"));
-  Play(h, "Start", {"where", "push", "n", "k"});
+  h.PlayTurns("Start", {"where", "push", "n", "k"});
   EXPECT_EQ(NoWayMessages(h), std::vector<std::string>{kOne});
 }
 
 TEST(NoWayMessage, AfterAKeyWaitCountsButShowsNothingAndAddsNoMove) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start"));
-  Play(h, "Start", {"i", "k", "n", "k"});
+  h.PlayTurns("Start", {"i", "k", "n", "k"});
   EXPECT_EQ(NoWayMessages(h), std::vector<std::string>{kNoWhere});
   // Loads and shown messages: 1, 2 after I, then the message and a load.
   EXPECT_EQ(Prompts(h), (std::vector<int>{1, 2, 4}));
@@ -112,9 +96,9 @@ TEST(NoWayMessage, AfterAKeyWaitCountsButShowsNothingAndAddsNoMove) {
 TEST(PlayLoop, AMoveToAMissingFileShowsTheLocationAgainSilently) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {"Nowhere"}, "", {"The start."}));
-  Play(h, "Start", {"n"});
+  h.PlayTurns("Start", {"n"});
   EXPECT_TRUE(NoWayMessages(h).empty());
-  EXPECT_EQ(Count(h.console.Transcript(), "The start."), 2);
+  EXPECT_EQ(Occurrences(h.console.Transcript(), "The start."), 2);
   EXPECT_EQ(h.game().Position, "Start");
   EXPECT_TRUE(h.speaker.notes.empty());
 }
@@ -123,10 +107,10 @@ TEST(PlayLoop, XyzzyShowsHellTwiceAndAddsTwoMoves) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {}, "", {"The start."}));
   h.WritePosition("Hell.wpd", Room("Hell", {}, "", {"Hot here."}));
-  Play(h, "Start", {"xyzzy", "go home"});
-  EXPECT_EQ(Count(h.console.Transcript(), "Hot here."), 3);
+  h.PlayTurns("Start", {"xyzzy", "go home"});
+  EXPECT_EQ(Occurrences(h.console.Transcript(), "Hot here."), 3);
   // GO HOME is refused in Hell (and holds an H, so no no-way message).
-  EXPECT_EQ(Count(h.console.Transcript(), "The start."), 1);
+  EXPECT_EQ(Occurrences(h.console.Transcript(), "The start."), 1);
   EXPECT_EQ(Prompts(h), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(h.game().Position, "Hell");
 }
@@ -134,8 +118,8 @@ TEST(PlayLoop, XyzzyShowsHellTwiceAndAddsTwoMoves) {
 TEST(PlayLoop, GoHomeAtStartShowsStartAgain) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {}, "", {"The start."}));
-  Play(h, "Start", {"go home"});
-  EXPECT_EQ(Count(h.console.Transcript(), "The start."), 3);
+  h.PlayTurns("Start", {"go home"});
+  EXPECT_EQ(Occurrences(h.console.Transcript(), "The start."), 3);
   EXPECT_EQ(Prompts(h), (std::vector<int>{1, 3}));
 }
 
@@ -169,7 +153,7 @@ TEST(PlayLoop, DisplayMarkersSetClearAndToggleDarkEveryTurn) {
   for (const auto& c : cases) {
     Harness h;
     h.WritePosition("Start.wpd", Room(c.line1, {}, "", {"Two words"}));
-    Play(h, "Start", {"where", "where", "where"});
+    h.PlayTurns("Start", {"where", "where", "where"});
     EXPECT_EQ(DarkTurns(h), c.dark) << c.line1;
   }
 }
@@ -178,7 +162,7 @@ TEST(PlayLoop, DarkStaysOnAtTheNextLocation) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start {DARK}", {"Cellar"}, "", {"Two words"}));
   h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp"}));
-  Play(h, "Start", {"n", "where", "where"});
+  h.PlayTurns("Start", {"n", "where", "where"});
   EXPECT_EQ(DarkTurns(h), (std::vector<bool>{true, true, true}));
 }
 
@@ -186,14 +170,14 @@ TEST(PlayLoop, ArrivalTunesPlayOnArrivalOnly) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start {FLUTE}", {"Tower"}));
   h.WritePosition("Tower.wpd", Room("Tower {FLUTE} {BAD}"));
-  Play(h, "Start", {"where"});
+  h.PlayTurns("Start", {"where"});
   // The first turn counts as an arrival: Oldposition is still empty.
   EXPECT_EQ(h.speaker.notes.size(), 6u);
 
   Harness moved;
   moved.WritePosition("Start.wpd", Room("Start", {"Tower"}));
   moved.WritePosition("Tower.wpd", Room("Tower {MIGHTY} {FLUTE} {BAD}"));
-  Play(moved, "Start", {"n", "where", "n", "k"});
+  moved.PlayTurns("Start", {"n", "where", "n", "k"});
   ASSERT_EQ(moved.speaker.notes.size(), 22u);  // flute 6, mighty 10, bad 6
   EXPECT_EQ(moved.speaker.notes[0].hertz, 196);  // the flute first
   EXPECT_EQ(moved.speaker.notes[6].hertz, 392);  // then the mighty tune
@@ -224,7 +208,7 @@ TEST(PlayLoop, FinishEndsTheGameBeforeThePrompt) {
     g.LoseOBJ = c.lose;
     bool ended = false;
     try {
-      Play(h, "Start", {"k", "k"});
+      h.PlayTurns("Start", {"k", "k"});
     } catch (const RunEnd& end) {
       ended = true;
       EXPECT_EQ(end.exit_code, 0);
@@ -253,7 +237,7 @@ TEST(PlayLoop, ObjectTuneForEachObjectLyingHereAfterANoMove) {
     Game& g = h.game();
     g.WinOBJ = c.win;
     g.LoseOBJ = "BROOMSTICK";
-    Play(h, "Start", {"where"});
+    h.PlayTurns("Start", {"where"});
     EXPECT_EQ(h.speaker.notes.size(), 5 * c.tunes) << c.items;
   }
 }
@@ -263,7 +247,7 @@ TEST(PlayLoop, NoObjectTuneAfterAMove) {
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "ANGELFEATHER"));
   h.WritePosition("Cellar.wpd", Room("Cellar", {}, "ANGELFEATHER"));
   h.game().WinOBJ = "ANGELFEATHER";
-  Play(h, "Start", {"n"});
+  h.PlayTurns("Start", {"n"});
   EXPECT_TRUE(h.speaker.notes.empty());
 }
 
@@ -276,7 +260,7 @@ TEST(PlayLoop, TraceLinesWhileDebugOn) {
   g.HoldingItem = true;
   g.WinOBJ = "ANGELFEATHER";
   g.LoseOBJ = "BROOMSTICK";
-  Play(h, "Start", {"k", "where"});
+  h.PlayTurns("Start", {"k", "where"});
   const std::string text = h.console.Transcript();
   EXPECT_NE(text.find("HoldingKEY\nWinOBJANGELFEATHER\nLoseOBJBROOMSTICK\n"), std::string::npos);
   EXPECT_NE(text.find("Debug : WinOBJ: ANGELFEATHER\nDebug : LoseOBJ:BROOMSTICK\n"
