@@ -75,7 +75,7 @@ TEST(KillEndToEnd, PositionFilesAreAlwaysWholeAndAtMostTheCarriedItemIsLost) {
   const std::string input = LongRun();
 
   std::mt19937 random(20040309);
-  std::uniform_int_distribution<int> moment_us(0, 150000);
+  std::uniform_int_distribution<int> moment_us(0, 100000);
   int changed_runs = 0;
   int lost_items = 0;
   std::map<std::string, std::string> last = Snapshot(world);
@@ -87,6 +87,9 @@ TEST(KillEndToEnd, PositionFilesAreAlwaysWholeAndAtMostTheCarriedItemIsLost) {
       options.input = input;
       options.keep_input_open = true;  // the run never ends of itself
       Child child(options);
+      // The moment is counted from the first prompt, so a slow start of the
+      // program (a loaded machine, sanitizers) cannot push the kills before play.
+      ASSERT_TRUE(child.WaitForOutput("Moves: ")) << child.out();
       std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
       child.Signal(SIGKILL);
       const ChildResult r = child.Wait(std::chrono::seconds(20));
