@@ -42,13 +42,11 @@ void ParseInput(Game& g) {
   if (g.Parword.empty()) g.NoWayPending = false;
   if (g.DebugOn) WriteLn(g, std::string("Done:") + FlagText(g.QuitGame));
   if (g.QuitGame) {
-    // A row of this line (DAMN, PRAY) may have named a location that is not
-    // loaded yet: the item goes into that location's own file.
-    if (g.HoldingItem && !(g.Position == shown)) {
-      if (LoadCurrentLocation(g)) DropTheItem(g);
-    } else {
-      DropTheItem(g);
-    }
+    // A row of this line (N, DAMN, PRAY) may have named a location that is not
+    // loaded yet. It is loaded now, as the next turn would have: the item goes
+    // into that location's own file, and a name without a file falls back to
+    // where the player stood, so it never becomes the next run's start.
+    if (g.Position == shown || LoadCurrentLocation(g)) DropTheItem(g);
   }
 }
 

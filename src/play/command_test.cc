@@ -367,5 +367,30 @@ TEST(ParseInput, TakeDropAndQuitWorkOnTheFileOfTheLocationTheyChange) {
   }
 }
 
+// The configuration names where the next run starts: never a place that the
+// quitting line's move could not reach.
+TEST(ParseInput, QuitStoresOnlyAPositionThatLoads) {
+  struct Case {
+    const char* typed;
+    const char* answer;  // to the prayer
+    bool hell_exists;
+    const char* stored;
+  } cases[] = {
+      {"q", "", true, "Start"},
+      {"q damn", "", true, "Hell"},   // a move on the quitting line still counts
+      {"q damn", "", false, "Start"}, // but not one to a place with no file
+      {"q pray", "jesus", true, "Start"},  // no Heaven here
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteConfig("Start");
+    h.WritePosition("Start.wpd", Room("Start"));
+    if (c.hell_exists) h.WritePosition("Hell.wpd", Room("Hell"));
+    h.console.AddInputs({c.typed, c.answer});
+    EXPECT_EQ(h.Run(), 0) << c.typed;
+    EXPECT_EQ(h.Lines("VelCFG.wpd")[1], c.stored) << c.typed << " " << c.hell_exists;
+  }
+}
+
 }  // namespace
 }  // namespace vellumark
