@@ -274,6 +274,13 @@ class ObservedPane {
     }
     return false;
   }
+  bool WaitUntilDead() {
+    for (int i = 0; i < 500; ++i) {
+      if (Tmux({"display-message", "-p", "-t", "p", "#{pane_dead}"}) == "1") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   void Type(const std::string& line) {
     Tmux({"send-keys", "-t", "p", "-l", line});
     Tmux({"send-keys", "-t", "p", "Enter"});
@@ -309,7 +316,8 @@ TEST(HostileWorld, NoEscapeSequenceOfTheWorldReachesTheTerminal) {
     // The pane is able to see what the test looks for.
     TempDir dir;
     ObservedPane control(dir.path(), "printf '\\033]2;PWNED\\007\\033]52;c;UFdORUQ=\\007ok\\n'");
-    ASSERT_TRUE(control.WaitFor("Pane is dead")) << control.Screen();
+    // Once its program has ended, tmux has acted on all it wrote.
+    ASSERT_TRUE(control.WaitUntilDead()) << control.Screen();
     if (control.Title() != "PWNED" || control.Buffers().empty()) {
       GTEST_SKIP() << "this tmux shows neither titles nor clipboard writes of its programs";
     }
