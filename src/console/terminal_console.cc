@@ -26,6 +26,14 @@ std::string Cup(int column, int row) {
 
 bool Blank(const Cell& cell) { return cell.ch == ' ' && cell.bg == 0; }
 
+// A row of spaces, whatever their colours, has nothing to reread.
+bool SpacesOnly(const ScreenModel& model, int row) {
+  for (int c = 1; c <= kColumns; ++c) {
+    if (model.At(c, row).ch != ' ') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int AnsiColour(int pc) {
@@ -81,16 +89,20 @@ void ScreenPainter::MoveTo(std::string& out, int column, int row) {
 
 void ScreenPainter::ScrollUp(std::string& out, int rows) {
   // The lines that leave the top go into the terminal's scrollback where the
-  // terminal keeps one, as they would on a plain console.
-  const bool region = size_.rows != kRows;
-  if (region) out += "\x1b[1;25r";
-  out += Cup(1, kRows);
+  // terminal keeps one, as they would on a plain console. Below the rows
+  // that show the model (a notice, or a taller terminal's spare rows)
+  // nothing moves.
+  const int band = VisibleRows();
+  const bool region = band != size_.rows;
+  if (region) out += "\x1b[1;" + std::to_string(band) + "r";
+  out += Cup(1, band);
   out.append(static_cast<std::size_t>(rows), '\n');
   if (region) out += "\x1b[r";
   const auto offset = static_cast<std::ptrdiff_t>(rows) * kColumns;
   std::move(shown_.begin() + offset, shown_.end(), shown_.begin());
   std::move(known_.begin() + offset, known_.end(), known_.begin());
   std::fill(known_.end() - offset, known_.end(), false);
+  if (!region && Small()) notice_shown_ = false;  // a one-row terminal scrolled it away
   cursor_column_ = cursor_row_ = 0;
 }
 
@@ -99,8 +111,7 @@ std::string ScreenPainter::Notice(TerminalSize size) {
          "; the game needs 80x25.";
 }
 
-std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
-  std::string out;
+void ScreenPainter::BeginPage(std::string& out) {
   if (start_ == Start::kFreshPage) {
     // Newlines from wherever the cursor is push the lines above it into the
     // scrollback and leave a blank page: nothing of the terminal is lost.
@@ -114,10 +125,48 @@ std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     ForgetAll();
     cursor_column_ = cursor_row_ = 1;
+  }
+  start_ = Start::kNone;
+}
+
+void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
+  const int first = Index(1, row + top_);
+  const int columns = VisibleColumns();
+  // Most rows show what they should already: one quick look settles them.
+  const auto shown = shown_.begin() + first;
+  const auto known = known_.begin() + first;
+  if (std::equal(cells, cells + columns, shown) &&
+      std::all_of(known, known + columns, [](bool k) { return k; })) {
+    return;
+  }
+  for (int c = 1; c <= columns; ++c) {
+    const Cell& cell = cells[c - 1];
+    const int i = first + c - 1;
+    if (known_[i] && shown_[i] == cell) continue;
+    MoveTo(out, c, row);
+    const Cell colours{' ', cell.fg, cell.blink, cell.bg};
+    if (!sgr_ || *sgr_ != colours) {
+      out += SgrFor(cell);
+      sgr_ = colours;
+    }
+    AppendUtf8(out, Cp437ToUnicode(cell.ch));
+    shown_[i] = cell;
+    known_[i] = true;
+    if (c >= size_.columns) {
+      cursor_column_ = cursor_row_ = 0;  // at the right edge the terminal may wrap
+    } else {
+      ++cursor_column_;
+    }
+  }
+}
+
+std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
+  std::string out;
+  if (start_ != Start::kNone) {
+    BeginPage(out);
   } else if (scrolled > 0 && scrolled < kRows && !Small() && top_ == 0) {
     ScrollUp(out, scrolled);
   }
-  start_ = Start::kNone;
 
   const int rows = VisibleRows();
   const int columns = VisibleColumns();
@@ -126,28 +175,7 @@ std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
     top_ = top;
     known_.fill(false);
   }
-  for (int r = 1; r <= rows; ++r) {
-    const int model_row = r + top_;
-    for (int c = 1; c <= columns; ++c) {
-      const Cell& cell = model.At(c, model_row);
-      const int i = Index(c, model_row);
-      if (known_[i] && shown_[i] == cell) continue;
-      MoveTo(out, c, r);
-      const Cell colours{' ', cell.fg, cell.blink, cell.bg};
-      if (!sgr_ || *sgr_ != colours) {
-        out += SgrFor(cell);
-        sgr_ = colours;
-      }
-      AppendUtf8(out, Cp437ToUnicode(cell.ch));
-      shown_[i] = cell;
-      known_[i] = true;
-      if (c >= size_.columns) {
-        cursor_column_ = cursor_row_ = 0;  // at the right edge the terminal may wrap
-      } else {
-        ++cursor_column_;
-      }
-    }
-  }
+  for (int r = 1; r <= rows; ++r) DrawRow(out, r, &model.At(1, r + top_));
   if (Small() && !notice_shown_) {
     MoveTo(out, 1, size_.rows);
     std::string notice = Notice(size_);
@@ -160,6 +188,27 @@ std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
     notice_shown_ = true;
   }
   MoveTo(out, std::min(model.CursorColumn(), columns), model.CursorRow() - top_);
+  return out;
+}
+
+std::string ScreenPainter::KeepInScrollback(const ScreenModel& model) {
+  // The rows are drawn one under the other from the top of the terminal and
+  // scrolled off it, as many at a time as the terminal shows. What the
+  // terminal shows already costs nothing to draw again, so a screen whose
+  // text starts at the top goes out as little more than newlines.
+  std::string out;
+  BeginPage(out);
+  const int band = VisibleRows();
+  int drawn = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    if (SpacesOnly(model, r)) continue;
+    DrawRow(out, ++drawn, &model.At(1, r));
+    if (drawn == band) {
+      ScrollUp(out, drawn);
+      drawn = 0;
+    }
+  }
+  if (drawn > 0) ScrollUp(out, drawn);
   return out;
 }
 
@@ -210,6 +259,14 @@ TerminalSize TerminalConsole::QuerySize(int fd) {
 }
 
 void TerminalConsole::ClrScr() {
+  // Every screen the game clears goes into the scrollback as it stood, even
+  // one never flushed: on the PC each write showed at once, and the flush is
+  // only how this console batches its output. The bytes go out with the
+  // next flush, together with the cleared screen.
+  if (!restored_) {
+    TakeTerminalChanges();
+    pending_ += painter_.KeepInScrollback(screen_);
+  }
   screen_.Clear();
   cleared_ = true;
 }
@@ -232,14 +289,20 @@ void TerminalConsole::RedrawIfAsked() {
   if (redraw) Flush();
 }
 
-void TerminalConsole::Flush() {
-  if (restored_) return;
+void TerminalConsole::TakeTerminalChanges() {
   if (TakeResized()) painter_.Resize(QuerySize(out_fd_));
   if (TakeResumed()) painter_.StartPage();
+}
+
+void TerminalConsole::Flush() {
+  if (restored_) return;
+  TakeTerminalChanges();
   const int scrolled = cleared_ ? -1 : screen_.scrolled() - last_scrolled_;
   cleared_ = false;
   last_scrolled_ = screen_.scrolled();
-  std::string out = painter_.Paint(screen_, scrolled);
+  std::string out;
+  out.swap(pending_);
+  out += painter_.Paint(screen_, scrolled);
   if (screen_.bells() != last_bells_) {
     last_bells_ = screen_.bells();
     out += '\a';

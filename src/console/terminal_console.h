@@ -31,6 +31,7 @@ struct TerminalSize {
 // Works out the bytes that bring the terminal from what it shows to what the
 // screen model holds. The 80x25 screen sits at the terminal's top left; a
 // smaller terminal shows the part around the cursor and a notice line.
+// Everything the painter returns is meant to reach the terminal, in order.
 class ScreenPainter {
  public:
   // Next paint starts a fresh page: the terminal's lines move up into its
@@ -43,6 +44,11 @@ class ScreenPainter {
   // `scrolled` is how many rows the model scrolled since the last paint,
   // or -1 when that is not known (after a clear).
   std::string Paint(const ScreenModel& model, int scrolled);
+  // Just before the model is cleared: its rows that hold more than spaces go
+  // into the terminal's scrollback, in order and in their colours, so a
+  // player can scroll back to a screen the game has cleared. Lines already
+  // in the scrollback stay; the next Paint draws the cleared screen.
+  std::string KeepInScrollback(const ScreenModel& model);
   // Colours reset and the cursor on the line below the last one written, so
   // a shell prompt does not overwrite the screen.
   std::string Leave(const ScreenModel& model) const;
@@ -56,6 +62,10 @@ class ScreenPainter {
   int VisibleColumns() const;
   void MoveTo(std::string& out, int column, int row);
   void ForgetAll();
+  void BeginPage(std::string& out);
+  // Brings terminal row `row` to show the model row starting at `cells`.
+  void DrawRow(std::string& out, int row, const Cell* cells);
+  // Scrolls the rows that show the model up by `rows`.
   void ScrollUp(std::string& out, int rows);
 
   TerminalSize size_;
@@ -93,6 +103,7 @@ class TerminalConsole : public Console {
  private:
   int ReadByte(int timeout_ms);
   void RedrawIfAsked();
+  void TakeTerminalChanges();
   void Restore();
   static TerminalSize QuerySize(int fd);
 
@@ -100,6 +111,7 @@ class TerminalConsole : public Console {
   int out_fd_;
   ScreenModel screen_;
   ScreenPainter painter_;
+  std::string pending_;  // painted, not yet written: what clears sent to the scrollback
   bool cleared_ = false;
   int last_scrolled_ = 0;
   int last_bells_ = 0;
