@@ -1,11 +1,13 @@
 // The program in a real terminal: an 80x25 tmux pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
 
 #include "harness.h"
+#include "help_screens.h"
 #include "tmux_session.h"
 
 namespace vellumark::testing {
@@ -29,6 +31,12 @@ void MakeWorld(const std::filesystem::path& dir, const std::string& start_descri
                                  "", "", ""});
   WriteLines(dir / "North.wpd",
              {"North", "A cold wind.", "", "", "", "", "Start", "", "", "", "", ""});
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
 }
 
 std::string RowText(const std::vector<PaneCell>& row) {
@@ -204,6 +212,47 @@ TEST(TerminalEndToEnd, SmallTerminalGetsNoticeAndResizeRedraws) {
   tmux.Signal(SIGTERM);
   EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
+// A cleared screen goes into the terminal's scrollback, so the title line
+// that start-up printed before the usage box can be scrolled back to.
+TEST(TerminalEndToEnd, UsageRunLeavesTheTitleLineInTheScrollback) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  TmuxSession tmux(dir.path(), {"/?"});
+  ASSERT_EQ(tmux.WaitForExit(std::chrono::seconds(30)), 0);
+  const std::vector<std::string> lines = tmux.ScrollbackAndRows();
+  const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("Vellumark v. Beta 8.6 ", 0) == 0;
+  });
+  ASSERT_NE(title, lines.end()) << Joined(lines);
+  const auto box_end = title + 1 + std::min<std::ptrdiff_t>(
+                                       std::ssize(kUsageScreen), lines.end() - (title + 1));
+  EXPECT_EQ(std::vector<std::string>(title + 1, box_end), kUsageScreen) << Joined(lines);
+}
+
+// Each location's screen, cleared by the next turn, stays in the scrollback
+// without its blank rows: description, then the prompt with the command.
+TEST(TerminalEndToEnd, PlayedLocationsStayInTheScrollback) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.TypeLine("n");
+  ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+  tmux.TypeLine("s");
+  ASSERT_TRUE(tmux.WaitForText("Moves: 3 " + std::string(kPrompt))) << tmux.Screen();
+  const std::vector<std::string> lines = tmux.ScrollbackAndRows();
+  ASSERT_GE(lines.size(), 30u) << Joined(lines);
+  const std::vector<std::string> history(lines.begin(), lines.end() - 25);
+  const std::vector<std::string> turns = {"You stand at the start.", "Moves: 1 NSEWUDHQ ?: n",
+                                          "A cold wind.", "Moves: 2 NSEWUDHQ ?: s"};
+  ASSERT_GE(history.size(), turns.size() + 1) << Joined(lines);
+  EXPECT_EQ(std::vector<std::string>(history.end() - 4, history.end()), turns) << Joined(lines);
+  EXPECT_EQ(history[history.size() - 5].rfind("Vellumark v. Beta 8.6 ", 0), 0u) << Joined(lines);
+  tmux.Signal(SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
 }
 
 }  // namespace

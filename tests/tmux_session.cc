@@ -235,15 +235,28 @@ void TmuxSession::TypeLine(const std::string& text) {
   SendKeys({"Enter"});
 }
 
-std::vector<std::string> TmuxSession::Rows() {
+namespace {
+
+std::vector<std::string> TrimmedLines(const std::string& text) {
   std::vector<std::string> rows;
-  std::istringstream lines(Tmux({"capture-pane", "-p", "-t", target_}));
+  std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     rows.push_back(line);
   }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> TmuxSession::Rows() {
+  std::vector<std::string> rows = TrimmedLines(Tmux({"capture-pane", "-p", "-t", target_}));
   rows.resize(25);
   return rows;
+}
+
+std::vector<std::string> TmuxSession::ScrollbackAndRows() {
+  return TrimmedLines(Tmux({"capture-pane", "-p", "-S", "-", "-t", target_}));
 }
 
 std::string TmuxSession::Screen() {

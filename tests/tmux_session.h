@@ -51,6 +51,9 @@ class TmuxSession {
   // The 25 rows of the pane as text (trailing blanks removed).
   std::vector<std::string> Rows();
   std::string Screen();  // the rows joined with '\n'
+  // The pane's scrollback, oldest line first, followed by its 25 rows: the
+  // lines as text (trailing blanks removed).
+  std::vector<std::string> ScrollbackAndRows();
   // The pane with its escape sequences, as tmux `capture-pane -p -e` gives it.
   std::string ScreenWithColours();
   // The pane parsed into cells: cells[row][column], both counted from 0.
