@@ -1,5 +1,6 @@
-// What a terminal redraw costs: a whole new screen, one changed cell, and a
-// scroll by one row.
+// What a terminal redraw costs: a whole new screen, one changed cell, a
+// scroll by one row, and a clear that keeps the old screen in the
+// terminal's scrollback.
 #include <benchmark/benchmark.h>
 
 #include "console/terminal_console.h"
@@ -73,6 +74,61 @@ void BM_PaintScrollByOneRow(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PaintScrollByOneRow);
+
+// A turn's screen: blank rows, four of description, a prompt.
+void WriteLocation(ScreenModel& model, int n) {
+  model.SetTextColor(2);
+  model.GotoXY(1, 8);
+  for (int line = 1; line <= 4; ++line) {
+    model.Write("Location " + std::to_string(n) + ", line " + std::to_string(line) +
+                " of its description.\r\n");
+  }
+  model.GotoXY(1, 13);
+  model.Write("Moves: " + std::to_string(n) + " NSEWUDHQ ?: n");
+}
+
+// The old screen into the scrollback, then the new one drawn: what a move
+// from one location to the next sends.
+void BM_ClearLocationScreen(benchmark::State& state) {
+  ScreenModel model;
+  WriteLocation(model, 0);
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  painter.Paint(model, -1);
+  std::size_t bytes = 0;
+  int n = 1;
+  for (auto _ : state) {
+    std::string out = painter.KeepInScrollback(model);
+    model.Clear();
+    WriteLocation(model, n++);
+    out += painter.Paint(model, -1);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ClearLocationScreen);
+
+// The worst case: every row written before the clear and after it.
+void BM_ClearFullScreen(benchmark::State& state) {
+  ScreenModel model;
+  FillScreen(model, 'A');
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  painter.Paint(model, -1);
+  std::size_t bytes = 0;
+  char first = 'a';
+  for (auto _ : state) {
+    std::string out = painter.KeepInScrollback(model);
+    FillScreen(model, first);
+    first = first == 'A' ? 'a' : 'A';
+    out += painter.Paint(model, -1);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ClearFullScreen);
 
 }  // namespace
 }  // namespace vellumark
