@@ -26,8 +26,9 @@ TEST(HelpEndToEnd, TheUsageBoxAndTheLineAfterItStayOnTheScreen) {
   TmuxSession tmux(dir.path(), {"/?"});
   ASSERT_EQ(tmux.WaitForExit(std::chrono::seconds(30)), 0);
 
-  // The title line came first; the box's clear screen took it away, so the
-  // box starts at the top.
+  // The title line came first; the box's clear screen moved it into the
+  // scrollback (checked with the terminal's history), so the box starts at
+  // the top of the visible screen.
   EXPECT_EQ(tmux.Rows(), UsagePane()) << tmux.Screen();
   EXPECT_EQ(tmux.CursorRow(), 22);
   EXPECT_EQ(tmux.CursorColumn(), 1);
