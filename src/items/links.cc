@@ -3,6 +3,7 @@
 #include <string>
 
 #include "location/display.h"
+#include "location/markers.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -25,7 +26,7 @@ void ReadItem(Game& g) {
   g.Parword.clear();
   WriteLn(g);
   g.Itemlist = UpperCase(g.Line1);
-  if (Contains(g.Itemlist, "READ")) FollowStarLink(g);
+  if (Contains(g.Itemlist, markers::kRead)) FollowStarLink(g);
   if (g.Position == g.Oldposition) {
     WriteLn(g, "You find nothing to read! ");
     WaitKey(g);

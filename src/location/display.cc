@@ -1,4 +1,5 @@
 #include "location/display.h"
+#include "location/markers.h"
 
 #include <chrono>
 
@@ -99,14 +100,14 @@ void AtColor(Game& g) {
   Trace(g, "AtColor");
   Text padded = g.Line1;
   padded += "        ";
-  const std::size_t p = Pos("%TC(", padded);
+  const std::size_t p = Pos(markers::kColorOpen, padded);
   if (g.DebugOn) WriteLn(g, "Position " + IntText(static_cast<long>(p)));
   if (p == 0) g.ChangeColor = false;
   if (g.DebugOn) WriteLn(g, std::string("ChangeColor") + FlagText(g.ChangeColor));
   if (g.ChangeColor) {
     // The 16 characters after the "%" begin with "TC("; the name ends at ")%".
     const std::string_view window = Copy(padded, static_cast<long>(p) + 1, 16);
-    const std::size_t close = Pos(")%", window);
+    const std::size_t close = Pos(markers::kColorClose, window);
     const Text name = UpperCase(close == 0 ? std::string_view() : Copy(window, 4, static_cast<long>(close) - 4));
     if (g.DebugOn) WriteLn(g, "color set attempt " + name.str());
     for (const ColorName& color : kColors) {

@@ -3,6 +3,7 @@
 #include "console/run_end.h"
 #include "console/text_file.h"
 #include "location/display.h"
+#include "location/markers.h"
 #include "play/lifecycle.h"
 
 namespace vellumark {
@@ -55,13 +56,13 @@ void MakeAddFile(Game& g) {
   }
 }
 
-void ReadLinkTarget(Game& g) { LinkTarget(g, "*"); }
-void LookLinkTarget(Game& g) { LinkTarget(g, "?"); }
-void BackLinkTarget(Game& g) { LinkTarget(g, "@"); }
+void ReadLinkTarget(Game& g) { LinkTarget(g, markers::kReadLink); }
+void LookLinkTarget(Game& g) { LinkTarget(g, markers::kLookLink); }
+void BackLinkTarget(Game& g) { LinkTarget(g, markers::kBackLink); }
 
 void ExtractKeyword(Game& g) {
   const Text padded = PaddedLine1(g);
-  const std::string_view window = MarkerWindow(padded, "&");
+  const std::string_view window = MarkerWindow(padded, markers::kKeyword);
   const std::size_t blank = window.find(' ');
   g.Keyword = blank == std::string_view::npos ? Text() : UpperCase(window.substr(0, blank));
 }

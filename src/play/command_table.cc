@@ -10,6 +10,7 @@
 #include "items/links.h"
 #include "items/prayer.h"
 #include "location/display.h"
+#include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"
 
@@ -29,10 +30,10 @@ void GoWest(Game& g) { g.Position = g.Line9; }
 void GoUp(Game& g) { g.Position = g.Line10; }
 void GoDown(Game& g) { g.Position = g.Line11; }
 
-bool MarkedNW(const Game& g) { return Contains(g.Line1, "{NW} "); }
-bool MarkedNE(const Game& g) { return Contains(g.Line1, "{NE} "); }
-bool MarkedSW(const Game& g) { return Contains(g.Line1, "{SW} "); }
-bool MarkedSE(const Game& g) { return Contains(g.Line1, "{SE} "); }
+bool MarkedNW(const Game& g) { return Contains(g.Line1, markers::kNW); }
+bool MarkedNE(const Game& g) { return Contains(g.Line1, markers::kNE); }
+bool MarkedSW(const Game& g) { return Contains(g.Line1, markers::kSW); }
+bool MarkedSE(const Game& g) { return Contains(g.Line1, markers::kSE); }
 
 void GoToHell(Game& g) { g.Position = "Hell"; }
 void Quit(Game& g) { g.QuitGame = true; }

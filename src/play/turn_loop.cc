@@ -3,6 +3,7 @@
 #include <string>
 
 #include "location/display.h"
+#include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"
 #include "play/endings.h"
@@ -35,15 +36,15 @@ std::string_view NoWayText(int count) {
 }
 
 void ReadDisplayMarkers(Game& g) {
-  if (Contains(g.Line1, "{DARK}")) g.Dark = true;
-  if (Contains(g.Line1, "{LIGHT}")) g.Dark = false;
-  if (Contains(g.Line1, "{TOGGLE}")) g.Dark = !g.Dark;
+  if (Contains(g.Line1, markers::kDark)) g.Dark = true;
+  if (Contains(g.Line1, markers::kLight)) g.Dark = false;
+  if (Contains(g.Line1, markers::kToggle)) g.Dark = !g.Dark;
 }
 
 void PlayArrivalTunes(Game& g) {
-  if (Contains(g.Line1, "{FLUTE}")) FluteTune(g);
-  if (Contains(g.Line1, "{MIGHTY}")) MightyTune(g);
-  if (Contains(g.Line1, "{BAD}")) BadTune(g);
+  if (Contains(g.Line1, markers::kFlute)) FluteTune(g);
+  if (Contains(g.Line1, markers::kMighty)) MightyTune(g);
+  if (Contains(g.Line1, markers::kBad)) BadTune(g);
 }
 
 void WriteObjects(Game& g) {
@@ -72,7 +73,7 @@ void PlayLoop(Game& g) {
     GetRoom(g, name);
     g.KeylinkActive = false;
     ReadDisplayMarkers(g);
-    if (Contains(g.Line1, "&")) {
+    if (Contains(g.Line1, markers::kKeyword)) {
       g.KeylinkActive = true;
       ExtractKeyword(g);
     }
@@ -83,7 +84,7 @@ void PlayLoop(Game& g) {
     }
     if (g.DebugOn) WriteObjects(g);
     if (!(g.Position == g.Oldposition)) PlayArrivalTunes(g);
-    if (Contains(g.Line1, "FINISH")) {
+    if (Contains(g.Line1, markers::kFinish)) {
       if (g.Holding == g.WinOBJ) {
         YouWin(g);
       } else if (g.Holding == g.LoseOBJ) {

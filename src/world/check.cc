@@ -10,6 +10,7 @@
 #include "files/config.h"
 #include "files/example_world.h"
 #include "location/display.h"
+#include "location/markers.h"
 #include "location/store.h"
 #include "world/links.h"
 #include "world/probe.h"
@@ -19,9 +20,12 @@ namespace vellumark::world {
 namespace {
 
 // The markers whose letter case matters, as the game looks for them.
+// (The diagonal markers without their blank: a "{Nw}" is still the wrong case.)
 constexpr std::string_view kCasedMarkers[] = {
-    "{DARK}", "{LIGHT}", "{TOGGLE}", "{FLUTE}", "{MIGHTY}", "{BAD}", "{NW}",
-    "{NE}",   "{SW}",    "{SE}",     "FINISH",  "%TC(",
+    markers::kDark,   markers::kLight,  markers::kToggle,         markers::kFlute,
+    markers::kMighty, markers::kBad,    markers::kFinish,         markers::kColorOpen,
+    markers::kNW.substr(0, 4), markers::kNE.substr(0, 4), markers::kSW.substr(0, 4),
+    markers::kSE.substr(0, 4),
 };
 // Characters that begin a marker: a link window that reaches one has run
 // into the next marker.
@@ -309,7 +313,7 @@ class Checker {
               ": markers are matched with their letter case, so it does nothing");
     }
     if (probe_.ColorTagKnown(line1) == false) {
-      const std::size_t at = line1.find("%TC(");
+      const std::size_t at = line1.find(markers::kColorOpen);
       std::string_view tag = line1.substr(at, 17);
       if (const std::size_t close = tag.find(")%"); close != std::string_view::npos) {
         tag = tag.substr(0, close + 2);
@@ -464,7 +468,7 @@ class Checker {
   void CheckGoal(const Reach& reach) {
     std::vector<const PositionFile*> finish;
     for (const PositionFile& file : world_.positions) {
-      if (Contains(file.Line(1), "FINISH")) finish.push_back(&file);
+      if (Contains(file.Line(1), markers::kFinish)) finish.push_back(&file);
     }
     const std::string goal_file = world_.config ? config_entry_ : std::string("Start.wpd");
     const int goal_line = world_.config ? layout_.win : 1;

@@ -1,4 +1,5 @@
 #include "world/links.h"
+#include "location/markers.h"
 
 namespace vellumark::world {
 
@@ -14,7 +15,7 @@ std::vector<Link> LinksOf(const PositionFile& file, GameProbe& probe) {
   }
   const std::string_view line1 = file.Line(1);
   const bool starred = Contains(line1, "*");
-  if (Contains(UpperCase(line1), "READ")) {
+  if (Contains(UpperCase(line1), markers::kRead)) {
     add(LinkKind::kRead, "READ", 1, probe.ReadTarget(line1), starred);
   }
   if (Contains(line1, "&")) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "location/markers.h"
 #include "world/folder.h"
 #include "world/probe.h"
 
@@ -32,7 +33,7 @@ struct Diagonal {
   std::string_view marker;  // "{NW} "
 };
 inline constexpr Diagonal kDiagonals[] = {
-    {"NW", "{NW} "}, {"NE", "{NE} "}, {"SW", "{SW} "}, {"SE", "{SE} "}};
+    {"NW", markers::kNW}, {"NE", markers::kNE}, {"SW", markers::kSW}, {"SE", markers::kSE}};
 
 inline constexpr std::string_view kExitWords[] = {"N", "S", "E", "W", "U", "D"};
 inline constexpr std::string_view kExitNames[] = {"North", "South", "East",

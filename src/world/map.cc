@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "files/config.h"
+#include "location/markers.h"
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"
@@ -81,11 +82,11 @@ std::string MapWorld(const World& world) {
   std::map<std::string, std::string> missing;  // node id -> label
   for (const PositionFile& file : world.positions) {
     std::vector<std::string> attributes{"label=" + Dot(DisplayName(file.Name()) +
-                                                       (Contains(file.Line(1), "FINISH")
+                                                       (Contains(file.Line(1), markers::kFinish)
                                                             ? std::string("\nFINISH")
                                                             : std::string()))};
     if (file.key == "START.WPD") attributes.push_back("shape=house, penwidth=2");
-    if (Contains(file.Line(1), "FINISH")) {
+    if (Contains(file.Line(1), markers::kFinish)) {
       attributes.push_back("shape=doubleoctagon, color=goldenrod, penwidth=2");
     }
     if (reach.start_found && !reach.entries.count(file.entry)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/run_end.h"
+#include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"
 #include "world/probe.h"
@@ -65,7 +66,7 @@ class Search {
     if (!seen_.insert(place).second) return;
     const PositionFile* file = world_.Find(*Entry(place.position));
     reach_.entries.insert(file ? file->entry : *Entry(place.position));
-    if (objects_ && file && Contains(file->Line(1), "FINISH")) {
+    if (objects_ && file && Contains(file->Line(1), markers::kFinish)) {
       if (place.held == objects_->win) {
         reach_.can_win = true;
         return;
