@@ -20,8 +20,8 @@ constexpr unsigned char kCtrlD = 4;
 
 Key Extended(unsigned char scan) { return Key{0, scan}; }
 
-// The key of a CSI sequence (ESC [ params final); 0 when unknown.
-unsigned char CsiKey(const std::string& params, char final) {
+// The key of an SS3 sequence (ESC O final); 0 when unknown.
+unsigned char Ss3Key(int final) {
   switch (final) {
     case 'A': return scan::kUp;
     case 'B': return scan::kDown;
@@ -29,14 +29,17 @@ unsigned char CsiKey(const std::string& params, char final) {
     case 'D': return scan::kLeft;
     case 'H': return scan::kHome;
     case 'F': return scan::kEnd;
-    case 'Z': return scan::kShiftTab;
-    case 'P': return scan::kF1;  // ESC [ 1 ; mod P and friends
-    case 'Q': return scan::kF1 + 1;
-    case 'R': return scan::kF1 + 2;
-    case 'S': return scan::kF1 + 3;
-    case '~': break;
+    case 'P': case 'Q': case 'R': case 'S':
+      return static_cast<unsigned char>(scan::kF1 + (final - 'P'));
     default: return 0;
   }
+}
+
+// The key of a CSI sequence (ESC [ params final); 0 when unknown.
+unsigned char CsiKey(const std::string& params, char final) {
+  // The letter finals are those of SS3 (ESC [ 1 ; mod P and friends too).
+  if (final == 'Z') return scan::kShiftTab;
+  if (final != '~') return Ss3Key(final);
   const int number = params.empty() ? 0 : std::atoi(params.c_str());
   switch (number) {
     case 1: case 7: return scan::kHome;
@@ -51,21 +54,6 @@ unsigned char CsiKey(const std::string& params, char final) {
       return static_cast<unsigned char>(scan::kF1 + 5 + number - 17);
     case 23: return scan::kF11;
     case 24: return scan::kF12;
-    default: return 0;
-  }
-}
-
-// The key of an SS3 sequence (ESC O final); 0 when unknown.
-unsigned char Ss3Key(int final) {
-  switch (final) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return scan::kEnd;
-    case 'P': case 'Q': case 'R': case 'S':
-      return static_cast<unsigned char>(scan::kF1 + (final - 'P'));
     default: return 0;
   }
 }
