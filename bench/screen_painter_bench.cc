@@ -18,20 +18,35 @@ void FillScreen(ScreenModel& model, char first) {
   }
 }
 
-void BM_PaintWholeScreen(benchmark::State& state) {
-  ScreenModel model;
-  ScreenPainter painter;
-  painter.Resize({80, 25});
+// Runs `paint` (which changes the model and returns the bytes a flush sends)
+// as the benchmark's loop, and reports the bytes of the last one.
+template <typename Paint>
+void MeasurePaints(benchmark::State& state, Paint paint) {
   std::size_t bytes = 0;
-  char first = 'A';
   for (auto _ : state) {
-    FillScreen(model, first);
-    first = first == 'A' ? 'a' : 'A';  // every cell differs from the last paint
-    const std::string out = painter.Paint(model, -1);
+    const std::string out = paint();
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// A painter of an 80x25 terminal that already shows `model`.
+void ShowOnce(ScreenPainter& painter, const ScreenModel& model) {
+  painter.Resize({80, 25});
+  painter.Paint(model, -1);
+}
+
+void BM_PaintWholeScreen(benchmark::State& state) {
+  ScreenModel model;
+  ScreenPainter painter;
+  painter.Resize({80, 25});
+  char first = 'A';
+  MeasurePaints(state, [&] {
+    FillScreen(model, first);
+    first = first == 'A' ? 'a' : 'A';  // every cell differs from the last paint
+    return painter.Paint(model, -1);
+  });
 }
 BENCHMARK(BM_PaintWholeScreen);
 
@@ -39,19 +54,14 @@ void BM_PaintOneCell(benchmark::State& state) {
   ScreenModel model;
   FillScreen(model, 'A');
   ScreenPainter painter;
-  painter.Resize({80, 25});
-  painter.Paint(model, -1);
-  std::size_t bytes = 0;
+  ShowOnce(painter, model);
   int n = 0;
-  for (auto _ : state) {
+  MeasurePaints(state, [&] {
     model.GotoXY(1 + n % 79, 1 + n % 25);
     model.Write(n % 2 ? "x" : "y");
     ++n;
-    const std::string out = painter.Paint(model, 0);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+    return painter.Paint(model, 0);
+  });
 }
 BENCHMARK(BM_PaintOneCell);
 
@@ -59,19 +69,14 @@ void BM_PaintScrollByOneRow(benchmark::State& state) {
   ScreenModel model;
   FillScreen(model, 'A');
   ScreenPainter painter;
-  painter.Resize({80, 25});
-  painter.Paint(model, -1);
-  std::size_t bytes = 0;
+  ShowOnce(painter, model);
   int n = 0;
-  for (auto _ : state) {
+  MeasurePaints(state, [&] {
     model.GotoXY(1, 25);
     const int before = model.scrolled();
     model.Write("\r\nA new line at the bottom " + std::to_string(n++));
-    const std::string out = painter.Paint(model, model.scrolled() - before);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+    return painter.Paint(model, model.scrolled() - before);
+  });
 }
 BENCHMARK(BM_PaintScrollByOneRow);
 
@@ -93,19 +98,14 @@ void BM_ClearLocationScreen(benchmark::State& state) {
   ScreenModel model;
   WriteLocation(model, 0);
   ScreenPainter painter;
-  painter.Resize({80, 25});
-  painter.Paint(model, -1);
-  std::size_t bytes = 0;
+  ShowOnce(painter, model);
   int n = 1;
-  for (auto _ : state) {
+  MeasurePaints(state, [&] {
     std::string out = painter.KeepInScrollback(model);
     model.Clear();
     WriteLocation(model, n++);
-    out += painter.Paint(model, -1);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+    return out + painter.Paint(model, -1);
+  });
 }
 BENCHMARK(BM_ClearLocationScreen);
 
@@ -114,19 +114,14 @@ void BM_ClearFullScreen(benchmark::State& state) {
   ScreenModel model;
   FillScreen(model, 'A');
   ScreenPainter painter;
-  painter.Resize({80, 25});
-  painter.Paint(model, -1);
-  std::size_t bytes = 0;
+  ShowOnce(painter, model);
   char first = 'a';
-  for (auto _ : state) {
+  MeasurePaints(state, [&] {
     std::string out = painter.KeepInScrollback(model);
     FillScreen(model, first);
     first = first == 'A' ? 'a' : 'A';
-    out += painter.Paint(model, -1);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+    return out + painter.Paint(model, -1);
+  });
 }
 BENCHMARK(BM_ClearFullScreen);
 
