@@ -113,29 +113,26 @@ std::string PositionStore::NewEntryName(std::string_view file_name) const {
   return name;
 }
 
-bool PositionStore::Replace(std::string_view file_name, std::string_view content) {
+bool PositionStore::WriteEntry(std::string_view file_name, std::string_view content,
+                               bool (Disk::*write)(const std::string&, std::string_view)) {
   if (!Holdable(file_name)) return false;
   const auto key = MatchKey(file_name);
   if (!key) return false;
   const std::string entry = Resolve(file_name).value_or(NewEntryName(file_name));
   const bool synced = generation_ == disk_.Generation();
-  if (!disk_.Replace(entry, content)) return false;
+  if (!(disk_.*write)(entry, content)) return false;
   // The game's own write is taken into the index in place of a new listing.
   Remember(*key, entry);
   if (synced) generation_ = disk_.Generation();
   return true;
 }
 
+bool PositionStore::Replace(std::string_view file_name, std::string_view content) {
+  return WriteEntry(file_name, content, &Disk::Replace);
+}
+
 bool PositionStore::Append(std::string_view file_name, std::string_view content) {
-  if (!Holdable(file_name)) return false;
-  const auto key = MatchKey(file_name);
-  if (!key) return false;
-  const std::string entry = Resolve(file_name).value_or(NewEntryName(file_name));
-  const bool synced = generation_ == disk_.Generation();
-  if (!disk_.Append(entry, content)) return false;
-  Remember(*key, entry);
-  if (synced) generation_ = disk_.Generation();
-  return true;
+  return WriteEntry(file_name, content, &Disk::Append);
 }
 
 }  // namespace vellumark

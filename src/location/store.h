@@ -53,6 +53,10 @@ class PositionStore {
   // otherwise the first of the matching names in byte order.
   std::optional<std::string> Lookup(const std::string& key, std::string_view file_name) const;
   void Remember(const std::string& key, const std::string& entry);
+  // Writes through `write` (the disk's Replace or Append) to the entry that
+  // `file_name` matches, or to its new 8.3 name, and keeps the index current.
+  bool WriteEntry(std::string_view file_name, std::string_view content,
+                  bool (Disk::*write)(const std::string&, std::string_view));
   std::string NewEntryName(std::string_view file_name) const;
 
   Disk& disk_;
