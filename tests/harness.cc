@@ -71,14 +71,16 @@ bool Harness::Exists(const std::string& name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(dir.path() / name));
 }
 
-std::vector<std::string> Harness::Files() const {
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
+
+std::vector<std::string> Harness::Files() const { return Entries(dir.path()); }
 
 void Harness::WritePosition(const std::string& name, const std::vector<std::string>& lines) {
   std::string text;

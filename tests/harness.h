@@ -28,6 +28,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The names in a folder (not below it), sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder);
+
 // Tuesday 9 March 2004, 14:05:07.
 inline constexpr LocalTime kTuesday{2004, 3, 9, 2, 14, 5, 7};
 

@@ -17,6 +17,7 @@ namespace vellumark {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Entries;
 using testing::FileSizeLimit;
 using testing::TempDir;
 
@@ -38,13 +39,6 @@ std::string ReadAll(Disk& disk, const std::string& name) {
   char buffer[7];  // small, so reads span several calls
   while (std::size_t n = source->Read(buffer, sizeof buffer)) text.append(buffer, n);
   return text;
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct RealDiskTest : ::testing::Test {
