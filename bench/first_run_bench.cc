@@ -9,11 +9,12 @@
 
 #include "console/clock.h"
 #include "console/disk.h"
+#include "posix/real_disk.h"
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
 #include "files/config.h"
-#include "play/game.h"
+#include "game/game.h"
 #include "play/lifecycle.h"
 
 namespace vellumark {

@@ -14,10 +14,11 @@
 
 #include "console/clock.h"
 #include "console/disk.h"
+#include "posix/real_disk.h"
 #include "console/program_runner.h"
 #include "console/speaker.h"
-#include "console/transcript_console.h"
-#include "play/game.h"
+#include "posix/transcript_console.h"
+#include "game/game.h"
 #include "play/lifecycle.h"
 
 namespace vellumark {

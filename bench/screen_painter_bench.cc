@@ -3,7 +3,7 @@
 // terminal's scrollback.
 #include <benchmark/benchmark.h>
 
-#include "console/terminal_console.h"
+#include "posix/terminal_console.h"
 
 namespace vellumark {
 namespace {

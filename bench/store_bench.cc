@@ -12,6 +12,7 @@
 
 #include "console/clock.h"
 #include "console/disk.h"
+#include "posix/real_disk.h"
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"

@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "console/disk.h"
+#include "posix/real_disk.h"
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
 #include "fuzz_check.h"
-#include "play/game.h"
+#include "game/game.h"
 #include "play/lifecycle.h"
 
 // The world folder is rebuilt for every input, and the game syncs each file

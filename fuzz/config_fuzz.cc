@@ -14,7 +14,7 @@
 #include "console/speaker.h"
 #include "files/config.h"
 #include "fuzz_check.h"
-#include "play/game.h"
+#include "game/game.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keyboard.h"
+#include "console/keys.h"
+#include "posix/line_source.h"
 #include "console/screen.h"
 #include "fuzz_check.h"
 

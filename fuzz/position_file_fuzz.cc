@@ -13,7 +13,7 @@
 #include "fuzz_check.h"
 #include "location/display.h"
 #include "location/room.h"
-#include "play/game.h"
+#include "game/game.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "console/run_end.h"
+#include "play/command.h"
 #include "play/lifecycle.h"
 #include "play/turn_loop.h"
+#include "posix/real_disk.h"
 
 namespace vellumark::testing {
 
@@ -47,6 +49,14 @@ void Harness::PlayTurns(const std::string& start, const std::vector<std::string>
     PlayLoop(g);
   } catch (const InputStopped&) {
   }
+}
+
+int RunWholeGame(Platform& platform) { return RunGame(platform); }
+
+void ParseCommandLine(Game& g) { ParseInput(g); }
+
+std::unique_ptr<Disk> FolderDisk(const std::filesystem::path& folder) {
+  return MakeRealDisk(folder.string());
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

@@ -11,7 +11,7 @@
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark::testing {
 
@@ -70,6 +70,13 @@ class Harness {
   int RunGameHere();
   std::unique_ptr<Game> game_;
 };
+
+// A whole game on `platform`; its exit code.
+int RunWholeGame(Platform& platform);
+// Reads and runs one command line of `g`.
+void ParseCommandLine(Game& g);
+// The real world folder `folder` as the game reaches it.
+std::unique_ptr<Disk> FolderDisk(const std::filesystem::path& folder);
 
 // How often `part` stands in `text`.
 int Occurrences(const std::string& text, const std::string& part);

@@ -1,7 +1,7 @@
 // Pieces the builder dialogues share.
 #pragma once
 
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark {
 

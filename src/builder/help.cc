@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "play/tunes.h"
+#include "game/tunes.h"
 
 namespace vellumark {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/run_end.h"
 #include "harness.h"
 #include "help_screens.h"
-#include "play/tunes.h"
+#include "game/tunes.h"
 
 namespace vellumark {
 namespace {

@@ -25,13 +25,6 @@ class Clock {
   virtual void Sleep(std::chrono::microseconds duration) = 0;
 };
 
-// The system clock; Sleep really sleeps.
-class SystemClock : public Clock {
- public:
-  LocalTime Now() override;
-  void Sleep(std::chrono::microseconds duration) override;
-};
-
 // A clock that never waits: for transcripts and tests. It records the pauses
 // asked of it and always tells the same moment.
 class FixedClock : public Clock {

@@ -41,12 +41,6 @@ class Disk {
   virtual bool Append(const std::string& name, std::string_view content) = 0;
 };
 
-// The real folder of the file system. Every operation stays inside it: names
-// holding "/" or NUL, "." and ".." are refused, a symbolic link is followed
-// only to a file inside the folder, and only regular files are read (never a
-// FIFO or a device, so opening cannot hang).
-std::unique_ptr<Disk> MakeRealDisk(std::string folder);
-
 // An in-memory folder, for tests.
 class MemoryDisk : public Disk {
  public:

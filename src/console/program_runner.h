@@ -14,14 +14,6 @@ class ProgramRunner {
   virtual void Run(std::string_view program, std::string_view command_line) = 0;
 };
 
-// Finds the program through the absolute folders of PATH only: never the
-// current folder (it holds world files other people write) and never a
-// relative or empty PATH entry.
-class PathProgramRunner : public ProgramRunner {
- public:
-  void Run(std::string_view program, std::string_view command_line) override;
-};
-
 class RecordingProgramRunner : public ProgramRunner {
  public:
   void Run(std::string_view program, std::string_view command_line) override {

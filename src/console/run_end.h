@@ -13,6 +13,10 @@ struct RunEnd {
   int exit_code = 0;
 };
 
+// An orderly end decided below play (a load asked for an empty position
+// name): the entry of play takes the last steps of the single exit.
+struct EndOfPlayRequest : RunEnd {};
+
 // A failure checked by the run-time: shown as "Runtime error NNN at PLACE."
 // and the exit code is `code` (101 a failed write, 106 a bad number).
 // `console_failed` marks a failure of the console itself: the report then goes

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark {
 

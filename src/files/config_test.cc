@@ -4,7 +4,6 @@
 
 #include "console/run_end.h"
 #include "harness.h"
-#include "play/lifecycle.h"
 
 namespace vellumark {
 namespace {
@@ -225,7 +224,7 @@ TEST(PutConfig, AFailedWriteForTheStartSwitchEndsTheRunWithItsErrorNumber) {
   const std::string old = "5\r\nRoad\r\n0\r\nW\r\nL\r\n";
   w.disk.Put("VelCFG.wpd", old);
   w.disk.fail_writes = true;
-  EXPECT_EQ(RunGame(w.platform), 101);
+  EXPECT_EQ(testing::RunWholeGame(w.platform), 101);
   EXPECT_NE(w.console.Transcript().find("Runtime error 101 at PutConfig."), std::string::npos);
   EXPECT_EQ(*w.disk.Get("VelCFG.wpd"), old);
 }

@@ -9,7 +9,6 @@
 #include "files/example_world_data.h"
 #include "harness.h"
 #include "location/room.h"
-#include "play/lifecycle.h"
 
 namespace vellumark {
 namespace {
@@ -157,7 +156,7 @@ TEST(MakeDummy, AFailedPositionFileEndsTheRunWithItsNameAndCode4) {
     RecordingProgramRunner runner;
     FailingDisk disk(c.file);
     Platform platform{console, speaker, clock, disk, runner, {}};
-    EXPECT_EQ(RunGame(platform), 4) << c.file;
+    EXPECT_EQ(testing::RunWholeGame(platform), 4) << c.file;
     EXPECT_NE(console.Transcript().find(std::string(c.message) + "\n"), std::string::npos)
         << c.file;
     // The configuration and the log first, then the files in order up to the failed one.
@@ -176,7 +175,7 @@ TEST(MakeDummy, AFailedConfigurationFileEndsTheRunBeforeAnyPositionFile) {
     RecordingProgramRunner runner;
     FailingDisk disk(file);
     Platform platform{console, speaker, clock, disk, runner, {}};
-    EXPECT_EQ(RunGame(platform), 101) << file;
+    EXPECT_EQ(testing::RunWholeGame(platform), 101) << file;
     EXPECT_NE(console.Transcript().find("Runtime error 101"), std::string::npos) << file;
     for (const std::string& name : disk.List()) {
       EXPECT_TRUE(name == "VelCFG.wpd") << name;

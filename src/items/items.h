@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark {
 

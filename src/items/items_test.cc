@@ -5,7 +5,6 @@
 #include "console/run_end.h"
 #include "harness.h"
 #include "location/room.h"
-#include "play/turn_loop.h"
 
 namespace vellumark {
 namespace {
@@ -125,12 +124,7 @@ TEST(LookatItem, WithoutAQuestionMarkTheTargetIsTheStartOfLineOne) {
   Harness h;
   h.WritePosition("Fronhall.wpd", Room("Fronhall READ*Bible", {}, "LAMP", {"The hall."}));
   Game& g = h.game();
-  g.Position = "Fronhall";
-  h.console.AddInputs({"look", "k"});
-  try {
-    PlayLoop(g);
-  } catch (const InputStopped&) {
-  }
+  h.PlayTurns("Fronhall", {"look", "k"});
   EXPECT_EQ(g.Position, "FRONHALL");
   std::string text = h.console.Transcript();
   int shown = 0;

@@ -4,7 +4,6 @@
 
 #include "console/run_end.h"
 #include "harness.h"
-#include "play/turn_loop.h"
 
 namespace vellumark {
 namespace {

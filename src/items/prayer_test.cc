@@ -7,8 +7,6 @@
 #include "console/run_end.h"
 #include "harness.h"
 #include "items/prayer_text.h"
-#include "play/command.h"
-#include "play/turn_loop.h"
 
 namespace vellumark {
 namespace {
@@ -130,13 +128,8 @@ TEST(Prayer, ColoursStayAndTheNextTurnSeesTheAnswer) {
   h.WritePosition("Start.wpd", Room("Start"));
   h.WritePosition("Heaven.wpd", Room("Heaven", {}, "", {"Clouds."}));
   Game& g = h.game();
-  g.Position = "Start";
   // The answer MY GOD holds no command word: nothing else runs on it.
-  h.console.AddInputs({"pray", "my god"});
-  try {
-    PlayLoop(g);
-  } catch (const InputStopped&) {
-  }
+  h.PlayTurns("Start", {"pray", "my god"});
   EXPECT_EQ(g.Position, "HEAVEN");
   EXPECT_EQ(h.console.screen().RowText(8), "Clouds.");
   EXPECT_EQ(h.console.screen().At(1, 8).fg, 1);
@@ -156,13 +149,7 @@ TEST(Prayer, TheTurnLoopSeesTheAnswerInsteadOfTheCommand) {
   for (const auto& c : cases) {
     Harness h;
     h.WritePosition("Start.wpd", Room("Start"));
-    Game& g = h.game();
-    g.Position = "Start";
-    h.console.AddInputs({"pray", c.answer, "k", "n"});
-    try {
-      PlayLoop(g);
-    } catch (const InputStopped&) {
-    }
+    h.PlayTurns("Start", {"pray", c.answer, "k", "n"});
     EXPECT_NE(h.console.Transcript().find(std::string(c.message) + "\n"), std::string::npos)
         << c.answer;
   }
@@ -182,12 +169,7 @@ TEST(Curse, RebukesInYellowOncePerTest) {
     h.WritePosition("Start.wpd", Room("Start"));
     h.WritePosition("Hell.wpd", Room("Hell"));
     Game& g = h.game();
-    g.Position = "Start";
-    h.console.AddInputs({c.typed, "k", "k"});
-    try {
-      PlayLoop(g);
-    } catch (const InputStopped&) {
-    }
+    h.PlayTurns("Start", {c.typed, "k", "k"});
     const std::string text = h.console.Transcript();
     int rebukes = 0;
     for (std::size_t at = text.find("If you like to curse, you may go to hell!\n");
@@ -208,7 +190,7 @@ TEST(Curse, EachRebukeWaitsForItsOwnKey) {
   Game& g = h.game();
   g.Position = "Start";
   h.console.AddInputs({"fuc ship", "a", "b"});
-  ParseInput(g);
+  testing::ParseCommandLine(g);
   EXPECT_EQ(h.console.pending_input(), 0u);
   EXPECT_EQ(g.LastKey, 'b');
   EXPECT_FALSE(g.NoWayPending);

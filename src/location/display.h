@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark {
 

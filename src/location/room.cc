@@ -4,7 +4,6 @@
 #include "console/text_file.h"
 #include "location/display.h"
 #include "location/markers.h"
-#include "play/lifecycle.h"
 
 namespace vellumark {
 namespace {
@@ -35,7 +34,7 @@ void GetRoom(Game& g, std::string_view name) {
   Inc(g.Moves);
   Trace(g, "GetRoom");
   g.FileName = std::string(name.substr(0, Text::capacity())) + ".wpd";
-  if (g.FileName == ".wpd") EndShowUsage(g);
+  if (g.FileName == ".wpd") throw EndOfPlayRequest{};
   const auto source = g.store.OpenRead(g.FileName);
   if (!source) {
     g.Position = g.Oldposition;

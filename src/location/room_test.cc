@@ -1,7 +1,6 @@
 #include "location/room.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
@@ -237,7 +236,7 @@ struct NestedWorld : ::testing::Test {
   void SetUp() override {
     fs::create_directory(world);
     h = std::make_unique<Harness>();
-    disk = MakeRealDisk(world.string());
+    disk = testing::FolderDisk(world);
     platform = std::make_unique<Platform>(
         Platform{h->console, h->speaker, h->clock, *disk, h->runner, {}});
     game = std::make_unique<Game>(*platform);

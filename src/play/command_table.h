@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark {
 

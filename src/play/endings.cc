@@ -3,7 +3,7 @@
 #include "console/run_end.h"
 #include "files/config.h"
 #include "play/lifecycle.h"
-#include "play/tunes.h"
+#include "game/tunes.h"
 
 namespace vellumark {
 namespace {

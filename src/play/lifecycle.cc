@@ -4,7 +4,7 @@
 #include "console/run_end.h"
 #include "files/config.h"
 #include "play/orderly_end.h"
-#include "play/tunes.h"
+#include "game/tunes.h"
 #include "play/turn_loop.h"
 
 namespace vellumark {
@@ -101,7 +101,11 @@ int RunGame(Platform& platform) {
   Game g(platform);
   try {
     try {
-      StartUp(g);
+      try {
+        StartUp(g);
+      } catch (const EndOfPlayRequest&) {
+        EndShowUsage(g);
+      }
     } catch (const InputStopped& stop) {
       OrderlyEnd(g, stop.signal);
       g.con.Flush();

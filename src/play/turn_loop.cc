@@ -7,7 +7,7 @@
 #include "location/room.h"
 #include "play/command.h"
 #include "play/endings.h"
-#include "play/tunes.h"
+#include "game/tunes.h"
 
 namespace vellumark {
 namespace {

@@ -11,7 +11,7 @@
 #include "files/example_world.h"
 #include "location/display.h"
 #include "location/markers.h"
-#include "location/store.h"
+#include "console/position_store.h"
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"

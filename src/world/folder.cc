@@ -5,7 +5,7 @@
 #include "console/cp437.h"
 #include "console/run_end.h"
 #include "console/text_file.h"
-#include "location/store.h"
+#include "console/position_store.h"
 
 namespace vellumark::world {
 namespace {

@@ -12,7 +12,7 @@
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
-#include "play/game.h"
+#include "game/game.h"
 
 namespace vellumark::world {
 

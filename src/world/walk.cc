@@ -5,7 +5,7 @@
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
-#include "play/game.h"
+#include "game/game.h"
 #include "play/lifecycle.h"
 
 namespace vellumark::world {

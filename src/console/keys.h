@@ -1,0 +1,92 @@
+// The keyboard: bytes from a terminal decoded into PC keys, and the line
+// editor that echoes a line onto the screen model.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace vellumark {
+
+// A key as the PC keyboard gives it: a code page 437 character, or 0 and the
+// scan code of an extended key (arrows, function keys, ...).
+struct Key {
+  unsigned char ch = 0;
+  unsigned char scan = 0;
+  bool extended() const { return ch == 0; }
+  bool operator==(const Key&) const = default;
+};
+
+namespace scan {
+inline constexpr unsigned char kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72,
+                               kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
+                               kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133,
+                               kF12 = 134, kCtrl2 = 3;
+}  // namespace scan
+
+// A byte of input, or one of these.
+inline constexpr int kNoByte = -1;      // none arrived in the time given
+inline constexpr int kEndOfInput = -2;  // the input is closed
+// Gives the next byte, waiting at most `timeout_ms` (-1: as long as it takes).
+using ByteReader = std::function<int(int timeout_ms)>;
+
+// Turns terminal bytes into keys: escape sequences of the common terminals
+// into extended keys, Delete/Backspace into 8, LF into CR, UTF-8 into code
+// page 437 ('?' for a character it lacks).
+class KeyDecoder {
+ public:
+  // How long the rest of an escape sequence or a UTF-8 character may take
+  // to arrive; an Esc alone is a key of its own.
+  static constexpr int kSequenceWaitMs = 50;
+
+  explicit KeyDecoder(ByteReader read) : read_(std::move(read)) {}
+  // The next key; nothing at end of input.
+  std::optional<Key> Next();
+
+ private:
+  int Read(int timeout_ms);
+  std::optional<Key> AfterEscape();
+  std::optional<Key> Utf8(int lead);
+
+  ByteReader read_;
+  std::deque<int> pushed_back_;
+};
+
+// Line input with echo on the screen model, as the PC reads a line: Enter
+// ends it, Backspace deletes the last character, Esc the whole line, at most
+// 126 characters. Up and Down recall the lines entered earlier, as shells do.
+class LineEditor {
+ public:
+  enum class Result { kEditing, kDone, kEndOfInput };
+
+  explicit LineEditor(ScreenModel& screen) : screen_(screen) {}
+  // Begins a new, empty line at the screen's cursor.
+  void Start();
+  // Applies one key. On kDone the cursor has moved to the next line and
+  // line() is the text; kEndOfInput is Ctrl-D on an empty line.
+  Result Apply(const Key& key);
+  const std::string& line() const { return line_; }
+
+ private:
+  void Append(unsigned char ch);
+  void EraseLast();
+  void Replace(const std::string& text);
+
+  ScreenModel& screen_;
+  std::string line_;
+  std::vector<std::string> history_;
+  std::size_t browsing_ = 0;  // index into history_; history_.size() = the new line
+  std::string draft_;         // the new line while older ones are shown
+};
+
+// A line of input text (UTF-8) as code page 437. Control characters, which
+// the screen would act on or which would split a line, become '?' (a tab a
+// blank); so does every character code page 437 lacks.
+std::string InputLineToCp437(std::string_view utf8);
+
+}  // namespace vellumark

@@ -1,0 +1,203 @@
+#include "console/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace vellumark {
+namespace {
+
+// A byte stream as a terminal gives it: kGap stands for a moment in which
+// nothing arrives (a lone Esc, or a sequence cut short).
+constexpr int kGap = 1000;
+
+class FakeBytes {
+ public:
+  explicit FakeBytes(std::vector<int> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  int operator()(int timeout_ms) {
+    while (!bytes_.empty()) {
+      const int b = bytes_.front();
+      bytes_.pop_front();
+      if (b != kGap) return b;
+      if (timeout_ms >= 0) return kNoByte;  // a wait for more runs out here
+    }
+    return kEndOfInput;
+  }
+
+ private:
+  std::deque<int> bytes_;
+};
+
+std::vector<int> Bytes(std::string_view text) {
+  std::vector<int> out;
+  for (char c : text) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::vector<Key> Decode(std::vector<int> bytes) {
+  FakeBytes stream(std::move(bytes));
+  KeyDecoder decoder([&](int timeout) { return stream(timeout); });
+  std::vector<Key> keys;
+  while (std::optional<Key> key = decoder.Next()) keys.push_back(*key);
+  return keys;
+}
+
+Key Ch(unsigned char c) { return Key{c, 0}; }
+Key Ext(unsigned char s) { return Key{0, s}; }
+
+TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
+  const struct {
+    const char* name;
+    std::vector<int> bytes;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"plain letters", Bytes("aZ1"), {Ch('a'), Ch('Z'), Ch('1')}},
+      {"Enter as CR or LF", Bytes("\r\n"), {Ch(13), Ch(13)}},
+      {"Backspace as DEL or BS", Bytes("\x7f\b"), {Ch(8), Ch(8)}},
+      {"lone Esc", {27, kGap, 'x'}, {Ch(27), Ch('x')}},
+      {"Esc at end of input", {27}, {Ch(27)}},
+      {"Alt-letter is Esc then the letter", {27, 'x'}, {Ch(27), Ch('x')}},
+      {"arrows", Bytes("\x1b[A\x1b[B\x1b[C\x1b[D"),
+       {Ext(scan::kUp), Ext(scan::kDown), Ext(scan::kRight), Ext(scan::kLeft)}},
+      {"application-mode arrows", Bytes("\x1bOA\x1bOB"), {Ext(scan::kUp), Ext(scan::kDown)}},
+      {"arrow with a modifier", Bytes("\x1b[1;5A"), {Ext(scan::kUp)}},
+      {"Home End Insert Delete PageUp PageDown",
+       Bytes("\x1b[H\x1b[F\x1b[2~\x1b[3~\x1b[5~\x1b[6~\x1b[1~\x1b[4~"),
+       {Ext(scan::kHome), Ext(scan::kEnd), Ext(scan::kInsert), Ext(scan::kDelete),
+        Ext(scan::kPageUp), Ext(scan::kPageDown), Ext(scan::kHome), Ext(scan::kEnd)}},
+      {"function keys", Bytes("\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~\x1b[[A"),
+       {Ext(59), Ext(62), Ext(63), Ext(68), Ext(134), Ext(59)}},
+      {"unknown sequence is dropped", Bytes("\x1b[99~a"), {Ch('a')}},
+      {"sequence cut short is dropped", {27, '[', '1', kGap, 'b'}, {Ch('b')}},
+      {"NUL is the extended Ctrl-2", {0}, {Ext(3)}},
+      {"UTF-8 to code page 437", Bytes("\xc3\xa9\xe2\x95\x94\xc3\x9f"),
+       {Ch(130), Ch(201), Ch(225)}},
+      {"character the code page lacks", Bytes("\xe2\x82\xac"), {Ch('?')}},
+      {"glyph of a control byte is not a control", Bytes("\xe2\x99\xaa\xe2\x86\x90"),
+       {Ch('?'), Ch('?')}},
+      {"broken UTF-8", {0xC3, 'a', 0xFF}, {Ch('?'), Ch('a'), Ch('?')}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+  }
+}
+
+// Feeds keys to a line editor on a screen that shows a prompt.
+struct EditorRig {
+  ScreenModel screen;
+  LineEditor editor{screen};
+  EditorRig() { screen.Write("? "); }
+  LineEditor::Result Type(const std::vector<Key>& keys) {
+    editor.Start();
+    LineEditor::Result r = LineEditor::Result::kEditing;
+    for (const Key& k : keys) {
+      r = editor.Apply(k);
+      if (r != LineEditor::Result::kEditing) break;
+    }
+    return r;
+  }
+};
+
+std::vector<Key> Keys(std::string_view text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Ch(static_cast<unsigned char>(c)));
+  return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(LineEditor, EditsAndEchoesLikeThePcLineInput) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::string line;
+  } cases[] = {
+      {"plain", Keys("look\r"), "look"},
+      {"backspace deletes the last character", Keys("lool\bk\r"), "look"},
+      {"backspace on an empty line does nothing", Keys("\b\bn\r"), "n"},
+      {"Esc empties the line", Keys("xyz\x1bn\r"), "n"},
+      {"control keys and other extended keys are ignored",
+       Keys("a\x01") + std::vector<Key>{Ext(scan::kLeft), Ext(scan::kF1)} + Keys("b\r"), "ab"},
+      {"Down with no history does nothing", std::vector<Key>{Ext(scan::kDown)} + Keys("s\r"), "s"},
+  };
+  for (const auto& c : cases) {
+    EditorRig rig;
+    EXPECT_EQ(rig.Type(c.keys), LineEditor::Result::kDone) << c.name;
+    EXPECT_EQ(rig.editor.line(), c.line) << c.name;
+    // The screen shows what was kept, and the cursor is on the next line.
+    EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
+    EXPECT_EQ(rig.screen.CursorRow(), 2) << c.name;
+    EXPECT_EQ(rig.screen.CursorColumn(), 1) << c.name;
+  }
+}
+
+TEST(LineEditor, KeepsAtMost126CharactersAndErasesAcrossRows) {
+  EditorRig rig;
+  rig.editor.Start();
+  for (int i = 0; i < 130; ++i) rig.editor.Apply(Ch(static_cast<unsigned char>('a' + i % 26)));
+  EXPECT_EQ(rig.editor.line().size(), 126u);
+  // "? " and 126 characters: 78 on row 1, 48 on row 2.
+  EXPECT_EQ(rig.screen.RowText(2).size(), 48u);
+  for (int i = 0; i < 50; ++i) rig.editor.Apply(Ch(8));
+  EXPECT_EQ(rig.editor.line().size(), 76u);
+  EXPECT_EQ(rig.screen.RowText(2), "");
+  EXPECT_EQ(rig.screen.RowText(1).size(), 78u);
+  EXPECT_EQ(rig.screen.CursorRow(), 1);
+  EXPECT_EQ(rig.screen.CursorColumn(), 79);
+  rig.editor.Apply(Ch(27));
+  EXPECT_EQ(rig.screen.RowText(1), "?");
+  EXPECT_EQ(rig.screen.CursorColumn(), 3);
+}
+
+TEST(LineEditor, UpAndDownRecallEarlierLines) {
+  EditorRig rig;
+  rig.Type(Keys("north\r"));
+  rig.Type(Keys("\r"));  // empty lines are not kept
+  rig.Type(Keys("look\r"));
+  rig.Type(Keys("look\r"));  // nor a line twice in a row
+  rig.screen.Write("? ");
+  rig.editor.Start();
+  const int row = rig.screen.CursorRow();
+  const auto shown = [&] { return rig.screen.RowText(row); };
+  rig.editor.Apply(Ch('t'));  // a new line in progress
+  rig.editor.Apply(Ext(scan::kUp));
+  EXPECT_EQ(shown(), "? look");
+  rig.editor.Apply(Ext(scan::kUp));
+  EXPECT_EQ(shown(), "? north");
+  rig.editor.Apply(Ext(scan::kUp));  // there is nothing older
+  EXPECT_EQ(shown(), "? north");
+  rig.editor.Apply(Ext(scan::kDown));
+  EXPECT_EQ(shown(), "? look");
+  rig.editor.Apply(Ext(scan::kDown));  // back to the new line
+  EXPECT_EQ(shown(), "? t");
+  rig.editor.Apply(Ext(scan::kUp));
+  rig.editor.Apply(Ch('s'));
+  EXPECT_EQ(rig.editor.Apply(Ch(13)), LineEditor::Result::kDone);
+  EXPECT_EQ(rig.editor.line(), "looks");
+}
+
+TEST(LineEditor, CtrlDOnAnEmptyLineEndsInput) {
+  EditorRig rig;
+  EXPECT_EQ(rig.Type(Keys("a\x04\b\r")), LineEditor::Result::kDone);
+  EXPECT_EQ(rig.editor.line(), "");
+  EXPECT_EQ(rig.Type(Keys("\x04")), LineEditor::Result::kEndOfInput);
+}
+
+TEST(InputLineToCp437, ConvertsAndMakesControlsHarmless) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"go north", "go north"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\x82 ?"},
+      {"a\tb", "a b"},
+      {"\x1b[31m\x07\x08", "?[31m??"},
+      {"\xe2\x99\xaa", "?"},  // the glyph of byte 13: never a line end
+  };
+  for (const auto& c : cases) EXPECT_EQ(InputLineToCp437(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace vellumark

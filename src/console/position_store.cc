@@ -1,0 +1,138 @@
+#include "console/position_store.h"
+
+#include <algorithm>
+
+namespace vellumark {
+namespace {
+
+struct NameParts {
+  std::string_view name;
+  std::string_view extension;  // after the last dot; empty without one
+  bool dotted = false;
+};
+
+NameParts Split(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos) return {file_name, {}, false};
+  return {file_name.substr(0, dot), file_name.substr(dot + 1), true};
+}
+
+// The significant part of one field: its first `width` characters, trailing
+// blanks dropped.
+std::string_view Field(std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+void AppendUpper(std::string& out, std::string_view text) {
+  for (char c : text) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+PositionStore::PositionStore(Disk& disk) : disk_(disk) {}
+
+std::optional<std::string> PositionStore::MatchKey(std::string_view file_name) {
+  const NameParts parts = Split(file_name);
+  const std::string_view name = Field(parts.name, 8);
+  if (name.empty()) return std::nullopt;
+  std::string key;
+  AppendUpper(key, name);
+  key += '.';
+  AppendUpper(key, Field(parts.extension, 3));
+  return key;
+}
+
+bool PositionStore::Holdable(std::string_view file_name) {
+  return !file_name.empty() && file_name != "." && file_name != ".." &&
+         file_name.find('/') == std::string_view::npos &&
+         file_name.find('\0') == std::string_view::npos;
+}
+
+void PositionStore::Refresh(bool force) {
+  const std::uint64_t generation = disk_.Generation();
+  if (!force && indexed_ && generation == generation_) return;
+  // Asked before listing: a change after a settled moment shows in Generation.
+  const bool settled = disk_.Settled();
+  index_.clear();
+  for (std::string& entry : disk_.List()) {
+    if (const auto key = MatchKey(entry)) index_[*key].push_back(std::move(entry));
+  }
+  for (auto& [key, entries] : index_) std::sort(entries.begin(), entries.end());
+  generation_ = generation;
+  indexed_ = true;
+  complete_ = settled;
+}
+
+std::optional<std::string> PositionStore::Lookup(const std::string& key,
+                                                 std::string_view file_name) const {
+  const auto found = index_.find(key);
+  if (found == index_.end()) return std::nullopt;
+  const std::vector<std::string>& entries = found->second;
+  if (std::binary_search(entries.begin(), entries.end(), file_name)) return std::string(file_name);
+  return entries.front();
+}
+
+void PositionStore::Remember(const std::string& key, const std::string& entry) {
+  std::vector<std::string>& entries = index_[key];
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at == entries.end() || *at != entry) entries.insert(at, entry);
+}
+
+std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
+  if (!Holdable(file_name)) return std::nullopt;
+  const auto key = MatchKey(file_name);
+  if (!key) return std::nullopt;
+  Refresh(false);
+  auto entry = Lookup(*key, file_name);
+  if (!entry && !complete_) {
+    Refresh(true);
+    entry = Lookup(*key, file_name);
+  }
+  return entry;
+}
+
+std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) {
+  auto entry = Resolve(file_name);
+  if (!entry) return nullptr;
+  if (auto source = disk_.OpenRead(*entry)) return source;
+  // Someone else may have removed or renamed it since the folder was listed.
+  Refresh(true);
+  entry = Lookup(*MatchKey(file_name), file_name);
+  return entry ? disk_.OpenRead(*entry) : nullptr;
+}
+
+std::string PositionStore::NewEntryName(std::string_view file_name) const {
+  const NameParts parts = Split(file_name);
+  std::string name(Field(parts.name, 8));
+  if (parts.dotted) {
+    name += '.';
+    name += Field(parts.extension, 3);
+  }
+  return name;
+}
+
+bool PositionStore::WriteEntry(std::string_view file_name, std::string_view content,
+                               bool (Disk::*write)(const std::string&, std::string_view)) {
+  if (!Holdable(file_name)) return false;
+  const auto key = MatchKey(file_name);
+  if (!key) return false;
+  const std::string entry = Resolve(file_name).value_or(NewEntryName(file_name));
+  const bool synced = generation_ == disk_.Generation();
+  if (!(disk_.*write)(entry, content)) return false;
+  // The game's own write is taken into the index in place of a new listing.
+  Remember(*key, entry);
+  if (synced) generation_ = disk_.Generation();
+  return true;
+}
+
+bool PositionStore::Replace(std::string_view file_name, std::string_view content) {
+  return WriteEntry(file_name, content, &Disk::Replace);
+}
+
+bool PositionStore::Append(std::string_view file_name, std::string_view content) {
+  return WriteEntry(file_name, content, &Disk::Append);
+}
+
+}  // namespace vellumark

@@ -1,0 +1,183 @@
+#include "console/position_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vellumark {
+namespace {
+
+TEST(MatchKey, FollowsTheEightDotThreeRules) {
+  struct Case {
+    std::string_view file_name;
+    std::optional<std::string> key;
+  } cases[] = {
+      {"road.wpd", "ROAD.WPD"},
+      {"DiningRm.wpd", "DININGRM.WPD"},
+      {"BIBLE   .wpd", "BIBLE.WPD"},        // trailing blanks of the name part
+      {"HEAVEN %.wpd", "HEAVEN %.WPD"},     // a blank inside counts
+      {" road.wpd", " ROAD.WPD"},
+      {"Tower12345.wpd", "TOWER123.WPD"},   // 8 significant characters
+      {"abc     defg.wpd", "ABC.WPD"},      // cut to 8, then blanks dropped
+      {"road.wpdx", "ROAD.WPD"},            // 3 of the extension
+      {"abcdefghijklmnopq.wp", "ABCDEFGH.WP"},
+      {"abcdefghijklmnopqr.w", "ABCDEFGH.W"},
+      {"abcdefghijklmnopqrst", "ABCDEFGH."},
+      {"NoExt", "NOEXT."},
+      {"caf\x82.wpd", "CAF\x82.WPD"},       // only a to z change case
+      {".wpd", std::nullopt},               // empty name part
+      {"    .wpd", std::nullopt},
+      {".vm-tmp-abc123", std::nullopt},     // the store's temporary files
+  };
+  for (const Case& c : cases) EXPECT_EQ(PositionStore::MatchKey(c.file_name), c.key) << c.file_name;
+}
+
+TEST(Holdable, RefusesNamesThatCouldLeaveTheFolder) {
+  for (std::string_view name : {"../x.wpd", "/tmp/x.wpd", "a/b.wpd", ".", "..", ""}) {
+    EXPECT_FALSE(PositionStore::Holdable(name)) << name;
+  }
+  EXPECT_FALSE(PositionStore::Holdable(std::string_view("a\0b.wpd", 7)));
+  for (std::string_view name : {"Road.wpd", "...wpd", ".wpd", "a b.wpd"}) {
+    EXPECT_TRUE(PositionStore::Holdable(name)) << name;
+  }
+}
+
+struct StoreTest : ::testing::Test {
+  MemoryDisk disk;
+  PositionStore store{disk};
+  void SetUp() override {
+    for (const char* name : {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd",
+                             "Road.wpd", "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd"}) {
+      disk.Put(name, name);
+    }
+  }
+};
+
+TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
+  struct Case {
+    std::string_view file_name;
+    std::optional<std::string> entry;
+  } cases[] = {
+      {"fronhall.wpd", "Fronhall.wpd"},
+      {"HEAVEN.wpd", "Heaven.wpd"},
+      {"BIBLE   .wpd", "Bible.wpd"},
+      {"driveway .wpd", "Driveway.wpd"},
+      {"HEAVEN %.wpd", std::nullopt},
+      {"Road.wpd", "Road.wpd"},      // the exact spelling first
+      {"road.wpd", "road.wpd"},
+      {"ROAD.wpd", "Road.wpd"},      // then byte order
+      {"ROAD    .wpd", "Road.wpd"},
+      {"longname.wpd", "LongName12.wpd"},
+      {"LONGNAME99.WPD", "LongName12.wpd"},
+      {"VelLOG.wpd", "Vellog.wpd"},
+      {"Missing.wpd", std::nullopt},
+      {".wpd", std::nullopt},
+      {"../Road.wpd", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store.Resolve(c.file_name), c.entry) << c.file_name;
+}
+
+TEST_F(StoreTest, WritesGoToTheMatchedFileOrToTheNamesShortForm) {
+  struct Case {
+    std::string_view file_name;
+    std::string written;
+    bool created;
+  } cases[] = {
+      {"FRONHALL.wpd", "Fronhall.wpd", false},
+      {"bible   .wpd", "Bible.wpd", false},
+      {"LongName99.wpd", "LongName12.wpd", false},
+      {"vellog.wpd", "Vellog.wpd", false},
+      {"Tower12345.wpd", "Tower123.wpd", true},
+      {"Cellar  .wpd", "Cellar.wpd", true},
+      {"abcdefghijklmnopq.wp", "abcdefgh.wp", true},
+      {"abcdefghijklmnopqrst", "abcdefgh", true},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = disk.List().size();
+    ASSERT_TRUE(store.Replace(c.file_name, "new")) << c.file_name;
+    ASSERT_NE(disk.Get(c.written), nullptr) << c.file_name;
+    EXPECT_EQ(*disk.Get(c.written), "new") << c.file_name;
+    EXPECT_EQ(store.Resolve(c.file_name), c.written) << c.file_name;
+    EXPECT_EQ(disk.List().size(), before + (c.created ? 1 : 0)) << c.file_name;
+  }
+}
+
+TEST_F(StoreTest, RefusesWritesItCannotPlace) {
+  for (std::string_view name : {".wpd", "   .wpd", "../x.wpd", "/tmp/x.wpd"}) {
+    const std::size_t before = disk.List().size();
+    EXPECT_FALSE(store.Replace(name, "x")) << name;
+    EXPECT_FALSE(store.Append(name, "x")) << name;
+    EXPECT_EQ(disk.List().size(), before) << name;
+  }
+  disk.fail_writes = true;
+  EXPECT_FALSE(store.Replace("Road.wpd", "x"));
+  EXPECT_EQ(*disk.Get("Road.wpd"), "Road.wpd");
+}
+
+TEST_F(StoreTest, AppendGoesToTheMatchedFile) {
+  ASSERT_TRUE(store.Append("VelLOG.wpd", "+rec"));
+  EXPECT_EQ(*disk.Get("Vellog.wpd"), "Vellog.wpd+rec");
+  ASSERT_TRUE(store.Append("Newlog.wpd", "first"));
+  EXPECT_EQ(*disk.Get("Newlog.wpd"), "first");
+}
+
+TEST_F(StoreTest, SeesFilesAddedAndRemovedBySomeoneElse) {
+  EXPECT_EQ(store.Resolve("cellar.wpd"), std::nullopt);
+  disk.Put("Cellar.wpd", "c");
+  EXPECT_EQ(store.Resolve("cellar.wpd"), "Cellar.wpd");
+  disk.Remove("Road.wpd");
+  EXPECT_EQ(store.Resolve("ROAD.wpd"), "road.wpd");
+}
+
+// A folder whose changes the generation may miss (as when they fall within
+// one file-system timestamp tick), and which counts its listings.
+class CoarseDisk : public MemoryDisk {
+ public:
+  std::uint64_t Generation() override { return 1; }
+  bool Settled() override { return settled; }
+  std::vector<std::string> List() override {
+    ++listings;
+    return MemoryDisk::List();
+  }
+  bool settled = false;
+  int listings = 0;
+};
+
+TEST(StoreIndex, AMissListsAgainWhileTheFolderMayHideAChange) {
+  CoarseDisk disk;
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("Road.wpd"), std::nullopt);
+  disk.Put("Road.wpd", "r");  // same generation
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+}
+
+TEST(StoreIndex, AHitWhoseFileVanishedListsAgainOnce) {
+  CoarseDisk disk;
+  disk.settled = true;
+  disk.Put("Road.wpd", "old");
+  PositionStore store(disk);
+  ASSERT_NE(store.OpenRead("road.wpd"), nullptr);
+  disk.Remove("Road.wpd");
+  disk.Put("ROAD.WPD", "new");
+  auto source = store.OpenRead("road.wpd");
+  ASSERT_NE(source, nullptr);
+  char text[8];
+  EXPECT_EQ(std::string(text, source->Read(text, sizeof text)), "new");
+}
+
+TEST(StoreIndex, TheGamesOwnWritesNeedNoNewListing) {
+  CoarseDisk disk;
+  disk.settled = true;
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("Road.wpd"), std::nullopt);
+  const int listings = disk.listings;
+  ASSERT_TRUE(store.Replace("Road.wpd", "r"));
+  ASSERT_TRUE(store.Append("Vellog.wpd", "l"));
+  EXPECT_EQ(store.Resolve("ROAD.wpd"), "Road.wpd");
+  EXPECT_EQ(store.Resolve("VelLOG.wpd"), "Vellog.wpd");
+  EXPECT_EQ(store.Resolve("Other.wpd"), std::nullopt);
+  EXPECT_EQ(disk.listings, listings);
+}
+
+}  // namespace
+}  // namespace vellumark

@@ -1,0 +1,92 @@
+// The game: its platform services and the whole state of a run.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/bounded.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/disk.h"
+#include "console/program_runner.h"
+#include "console/speaker.h"
+#include "console/position_store.h"
+
+namespace vellumark {
+
+// Everything a run reaches outside itself.
+struct Platform {
+  Console& console;
+  Speaker& speaker;
+  Clock& clock;
+  Disk& disk;
+  ProgramRunner& runner;
+  std::vector<std::string> args;  // the command-line arguments, program name excluded
+};
+
+struct Game {
+  explicit Game(Platform& p) : platform(p), con(p.console), store(p.disk) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Platform& platform;
+  Console& con;
+  PositionStore store;
+
+  // RoomRecord: the twelve lines of the current position file.
+  Str<100> Line1, Line2, Line3, Line4, Line5, Line6, Line7, Line8, Line9, Line10, Line11,
+      Line12;
+  Str<100>& Line(int n);  // n = 1..12
+
+  Str<100> Position;
+  Str<100> Oldposition;
+  std::int16_t Moves = 0;
+  Str<100> Holding;
+  Str<100> Item;
+  bool HoldingItem = false;
+  Str<100> WinOBJ;
+  Str<100> LoseOBJ;
+  std::int16_t AttemptNumber = 0;
+  std::int16_t DelayCount = 0;
+  Str<255> Parword;
+  Str<100> Itemlist;
+  Str<255> Keyword;
+  bool KeylinkActive = false;
+  bool Dark = false;
+  std::int16_t ColorNumber = 2;
+  bool ChangeColor = false;
+  bool QuitGame = false;
+  bool DebugOn = false;
+  bool ShowUsage = false;
+  bool NoWayPending = false;
+  std::int16_t NoWayCount = 0;
+  char LastKey = ' ';
+  Str<100> TitleLine;
+  Str<20> FileName;
+  bool FirstRun = false;
+  Str<100> Memo;
+  std::int16_t LineToModify = 0;
+  Str<100> DebugText1 = "Debug1";
+  Str<100> DebugText2 = "Debug2";
+  Str<100> DebugText3 = "Debug3";
+  bool Takeit = false;
+};
+
+// Adds 1 to a 16-bit counter, wrapping 32767 to -32768.
+inline void Inc(std::int16_t& counter) { counter = Wrap16(counter + 1L); }
+
+// Writes `name` on a line of its own while DebugOn is set.
+void Trace(Game& g, std::string_view name);
+// Writes a line of text.
+inline void WriteLn(Game& g, std::string_view text = {}) { g.con.WriteLn(text); }
+
+// One key without echo into LastKey; clears NoWayPending.
+void WaitKey(Game& g);
+
+// A pause: the screen is shown first; the process sleeps.
+void Pause(Game& g, std::chrono::microseconds duration);
+
+}  // namespace vellumark

@@ -1,0 +1,107 @@
+// vellumark-world: checks a world folder, draws its map, plays walkthroughs.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "world/check.h"
+#include "world/folder.h"
+#include "world/map.h"
+#include "world/walk.h"
+#include "posix/real_disk.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vellumark-world check [FOLDER]\n"
+    "       vellumark-world map [FOLDER]\n"
+    "       vellumark-world walk [FOLDER] WALKTHROUGH\n"
+    "\n"
+    "check  reports what is wrong with the world in FOLDER (default: the current\n"
+    "       folder), one finding a line; exit code 1 when there is an error\n"
+    "map    writes the world as a Graphviz graph:  vellumark-world map | dot -Tsvg > map.svg\n"
+    "walk   plays WALKTHROUGH against a scratch copy of the world; exit code 1 when it\n"
+    "       does not hold\n";
+
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& what) {
+  std::cerr << "vellumark-world: " << what << "\n" << kUsage;
+  return kUsageError;
+}
+
+// Reads the world, or says why it cannot.
+bool OpenWorld(const std::string& folder, vellumark::world::World& world) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::cerr << "vellumark-world: " << folder << ": no such folder\n";
+    return false;
+  }
+  std::unique_ptr<vellumark::Disk> disk = vellumark::MakeRealDisk(folder);
+  world = vellumark::world::ReadWorld(*disk);
+  return true;
+}
+
+int Check(const std::string& folder) {
+  vellumark::world::World world;
+  if (!OpenWorld(folder, world)) return kUsageError;
+  const auto findings = vellumark::world::CheckWorld(world);
+  for (const auto& finding : findings) {
+    std::cout << vellumark::world::FormatFinding(finding, folder) << "\n";
+  }
+  std::cout << vellumark::world::Summary(findings, world.positions.size()) << "\n";
+  return vellumark::world::HasError(findings) ? 1 : 0;
+}
+
+int Map(const std::string& folder) {
+  vellumark::world::World world;
+  if (!OpenWorld(folder, world)) return kUsageError;
+  std::cout << vellumark::world::MapWorld(world);
+  return 0;
+}
+
+int Walk(const std::string& folder, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "vellumark-world: " << file << ": cannot read the walkthrough\n";
+    return kUsageError;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto walk = vellumark::world::ParseWalkthrough(text.str(), error);
+  if (!walk) {
+    std::cerr << file << ":" << error << "\n";
+    return kUsageError;
+  }
+  vellumark::world::World world;
+  if (!OpenWorld(folder, world)) return kUsageError;
+  const auto result = vellumark::world::RunWalkthrough(world, *walk, file);
+  std::cout << result.report;
+  return result.holds ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return UsageError("a subcommand is needed");
+  const std::string& command = args[0];
+  if (command == "-h" || command == "--help" || command == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (command == "check" || command == "map") {
+    if (args.size() > 2) return UsageError(command + " takes at most one folder");
+    const std::string folder = args.size() == 2 ? args[1] : ".";
+    return command == "check" ? Check(folder) : Map(folder);
+  }
+  if (command == "walk") {
+    if (args.size() == 2) return Walk(".", args[1]);
+    if (args.size() == 3) return Walk(args[1], args[2]);
+    return UsageError("walk takes a walkthrough, after an optional folder");
+  }
+  return UsageError("unknown subcommand \"" + command + "\"");
+}

@@ -1,0 +1,87 @@
+#include "posix/line_source.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console/keys.h"
+#include "console/run_end.h"
+#include "posix/signals.h"
+
+namespace vellumark {
+
+bool WaitReadable(int fd, int timeout_ms, const std::function<void()>& on_wake) {
+  for (;;) {
+    DrainSignalWakeups();
+    if (const int signal = PendingStopSignal()) throw InputStopped{signal};
+    if (on_wake) on_wake();
+    pollfd fds[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    const int n = poll(fds, count, timeout_ms);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return true;  // let the read report the problem
+    }
+    if (n == 0) return false;
+    if (count == 2 && (fds[1].revents & POLLIN)) continue;
+    return true;
+  }
+}
+
+bool LineSource::Fill() {
+  if (ended_) return false;
+  WaitReadable(fd_, -1);
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) {
+      if (const int signal = PendingStopSignal()) throw InputStopped{signal};
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      WaitReadable(fd_, -1);
+      continue;
+    }
+    ended_ = true;  // end of file, or an input that cannot be read
+    return false;
+  }
+}
+
+std::optional<std::string> LineSource::Next() {
+  if (const int signal = PendingStopSignal()) throw InputStopped{signal};
+  std::string line;
+  bool any = false;
+  for (;;) {
+    const std::size_t end = buffer_.find('\n', start_);
+    const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+    if (stop > start_) {
+      any = true;
+      if (line.size() < kMaxBytes) {
+        line.append(buffer_, start_, std::min(stop - start_, kMaxBytes - line.size()));
+      }
+    }
+    if (end != std::string::npos) {
+      start_ = end + 1;
+      any = true;
+      break;
+    }
+    buffer_.clear();
+    start_ = 0;
+    if (!Fill()) break;
+  }
+  if (start_ >= buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
+  if (!any) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return InputLineToCp437(line);
+}
+
+}  // namespace vellumark

@@ -1,0 +1,115 @@
+#include "posix/path_program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "posix/signals.h"
+
+extern char** environ;
+
+namespace vellumark {
+namespace {
+
+// The first executable regular file named `program` in an absolute folder
+// of PATH; empty when there is none.
+std::string FindInPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr || program.empty() || program.find('/') != std::string_view::npos) {
+    return {};
+  }
+  std::string_view rest(path);
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    // Empty, "." and relative entries name the current folder or one below
+    // it: never searched.
+    if (!folder.empty() && folder.front() == '/') {
+      std::string candidate(folder);
+      if (candidate.back() != '/') candidate += '/';
+      candidate += program;
+      struct stat info {};
+      if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+          access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+// The command line split at blanks, as the program's arguments.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+void PathProgramRunner::Run(std::string_view program, std::string_view command_line) {
+  const std::string file = FindInPath(program);
+  if (file.empty()) return;
+  std::vector<std::string> words = Words(command_line);
+  words.insert(words.begin(), std::string(program));
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The child starts with default signal handling and nothing blocked, not
+  // with the ignored SIGPIPE and SIGXFSZ of this process.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t child = 0;
+  const int rc = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return;
+
+  // Wait for it; a stop signal for this process is passed on once, so a
+  // program that does not end of itself cannot keep the game from ending.
+  bool passed_on = false;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return;
+    DrainSignalWakeups();
+    if (const int signal = PendingStopSignal(); signal != 0 && !passed_on) {
+      kill(child, signal);
+      passed_on = true;
+    }
+    pollfd wake = {SignalWakeFd(), POLLIN, 0};
+    poll(&wake, 1, 50);
+  }
+}
+
+}  // namespace vellumark

@@ -1,0 +1,88 @@
+#include "posix/path_program_runner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "harness.h"
+
+namespace vellumark {
+namespace {
+
+// Runs with the current folder and PATH set for one test, and puts both
+// back afterwards.
+class ProgramRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = std::filesystem::current_path();
+    if (const char* path = std::getenv("PATH")) old_path_ = path;
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_cwd_);
+    setenv("PATH", old_path_.c_str(), 1);
+  }
+
+  // An "Exit" script in `folder` that notes where it ran from and its
+  // arguments in the file `marker`.
+  void MakeExit(const std::filesystem::path& folder, const std::string& marker,
+                bool executable = true) {
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "Exit";
+    std::ofstream(script) << "#!/bin/sh\necho \"$0 $*\" > '" << (dir_.path() / marker).string()
+                          << "'\nread line && echo read >> '" << (dir_.path() / marker).string()
+                          << "'\nexit 3\n";
+    chmod(script.c_str(), executable ? 0755 : 0644);
+  }
+  std::string Marker(const std::string& name) const {
+    std::ifstream in(dir_.path() / name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Ran(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+
+  testing::TempDir dir_;
+  std::filesystem::path old_cwd_;
+  std::string old_path_;
+};
+
+TEST_F(ProgramRunnerTest, RunsExitFromAnAbsolutePathFolderOnly) {
+  MakeExit(dir_.path(), "from_current");
+  MakeExit(dir_.path() / "rel", "from_relative");
+  MakeExit(dir_.path() / "noexec", "from_noexec", false);
+  std::filesystem::create_directories(dir_.path() / "isdir" / "Exit");
+  MakeExit(dir_.path() / "bin", "from_bin");
+  const std::string path = ":.:rel:" + (dir_.path() / "noexec").string() + ":" +
+                           (dir_.path() / "isdir").string() + ":" + (dir_.path() / "bin").string();
+  setenv("PATH", path.c_str(), 1);
+
+  PathProgramRunner runner;
+  runner.Run("Exit", "win");
+
+  EXPECT_FALSE(Ran("from_current")) << "a program in the current folder ran";
+  EXPECT_FALSE(Ran("from_relative"));
+  EXPECT_FALSE(Ran("from_noexec"));
+  ASSERT_TRUE(Ran("from_bin"));
+  // Its own name and the command line as arguments; its input is empty, so
+  // a read ends at once instead of waiting on the player's keyboard.
+  EXPECT_EQ(Marker("from_bin"), (dir_.path() / "bin" / "Exit").string() + " win\n");
+}
+
+TEST_F(ProgramRunnerTest, NothingToRunIsNoFailure) {
+  MakeExit(dir_.path(), "from_current");
+  setenv("PATH", "", 1);
+  PathProgramRunner runner;
+  runner.Run("Exit", "win");
+  unsetenv("PATH");
+  runner.Run("Exit", "win");
+  EXPECT_FALSE(Ran("from_current"));
+}
+
+}  // namespace
+}  // namespace vellumark

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "posix/real_disk.h"
+#include "file_size_limit.h"
+#include "harness.h"
+
+namespace vellumark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entries;
+using testing::FileSizeLimit;
+using testing::TempDir;
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ReadAll(Disk& disk, const std::string& name) {
+  auto source = disk.OpenRead(name);
+  if (!source) return "<none>";
+  std::string text;
+  char buffer[7];  // small, so reads span several calls
+  while (std::size_t n = source->Read(buffer, sizeof buffer)) text.append(buffer, n);
+  return text;
+}
+
+struct RealDiskTest : ::testing::Test {
+  TempDir outer;
+  fs::path world = outer.path() / "world";
+  std::unique_ptr<Disk> disk;
+  void SetUp() override {
+    fs::create_directory(world);
+    disk = MakeRealDisk(world.string());
+  }
+};
+
+TEST_F(RealDiskTest, ReplaceCreatesAndReplacesWithoutLeavingTemporaryFiles) {
+  ASSERT_TRUE(disk->Replace("Road.wpd", "one\r\n"));
+  EXPECT_EQ(Read(world / "Road.wpd"), "one\r\n");
+  fs::permissions(world / "Road.wpd", fs::perms(0640));
+  ASSERT_TRUE(disk->Replace("Road.wpd", "two\r\n"));
+  EXPECT_EQ(ReadAll(*disk, "Road.wpd"), "two\r\n");
+  EXPECT_EQ(fs::status(world / "Road.wpd").permissions(), fs::perms(0640));
+  EXPECT_EQ(Entries(world), std::vector<std::string>{"Road.wpd"});
+}
+
+TEST_F(RealDiskTest, NeverReadsOrWritesThroughALinkLeavingTheFolder) {
+  Write(outer.path() / "secret.wpd", "outside\r\n");
+  fs::create_symlink(outer.path() / "secret.wpd", world / "Abs.wpd");
+  fs::create_symlink("../secret.wpd", world / "Rel.wpd");
+  Write(world / "Inside.wpd", "inside\r\n");
+  fs::create_symlink("Inside.wpd", world / "Alias.wpd");
+
+  EXPECT_EQ(ReadAll(*disk, "Abs.wpd"), "<none>");
+  EXPECT_EQ(ReadAll(*disk, "Rel.wpd"), "<none>");
+  EXPECT_EQ(ReadAll(*disk, "Alias.wpd"), "inside\r\n");
+
+  ASSERT_TRUE(disk->Replace("Abs.wpd", "new\r\n"));
+  ASSERT_TRUE(disk->Append("Rel.wpd", "more\r\n"));
+  ASSERT_TRUE(disk->Append("Alias.wpd", "more\r\n"));
+  EXPECT_EQ(Read(outer.path() / "secret.wpd"), "outside\r\n");
+  EXPECT_EQ(Read(world / "Inside.wpd"), "inside\r\n");
+  EXPECT_FALSE(fs::is_symlink(world / "Abs.wpd"));
+  EXPECT_EQ(Read(world / "Abs.wpd"), "new\r\n");
+  EXPECT_EQ(Read(world / "Rel.wpd"), "more\r\n");
+  EXPECT_EQ(Read(world / "Alias.wpd"), "inside\r\nmore\r\n");
+}
+
+TEST_F(RealDiskTest, OpensOnlyRegularFiles) {
+  ASSERT_EQ(mkfifo((world / "Pipe.wpd").c_str(), 0666), 0);
+  fs::create_directory(world / "Dir.wpd");
+  fs::create_symlink("Pipe.wpd", world / "ToPipe.wpd");
+  EXPECT_EQ(disk->OpenRead("Pipe.wpd"), nullptr);  // and does not hang
+  EXPECT_EQ(disk->OpenRead("ToPipe.wpd"), nullptr);
+  EXPECT_EQ(disk->OpenRead("Dir.wpd"), nullptr);
+  EXPECT_EQ(disk->OpenRead("Missing.wpd"), nullptr);
+  EXPECT_FALSE(disk->Append("Pipe.wpd", "x"));
+  EXPECT_FALSE(disk->Replace("Dir.wpd", "x"));
+  std::vector<std::string> listed = disk->List();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, std::vector<std::string>{"ToPipe.wpd"});  // links count, others do not
+  EXPECT_EQ(Entries(world), (std::vector<std::string>{"Dir.wpd", "Pipe.wpd", "ToPipe.wpd"}));
+}
+
+TEST_F(RealDiskTest, RefusesNamesThatLeaveTheFolder) {
+  Write(outer.path() / "x.wpd", "outside\r\n");
+  for (const std::string& name :
+       {std::string("../x.wpd"), (outer.path() / "x.wpd").string(), std::string("."),
+        std::string(".."), std::string("a\0b", 3), std::string()}) {
+    EXPECT_EQ(disk->OpenRead(name), nullptr) << name;
+    EXPECT_FALSE(disk->Replace(name, "in\r\n")) << name;
+    EXPECT_FALSE(disk->Append(name, "in\r\n")) << name;
+  }
+  EXPECT_EQ(Read(outer.path() / "x.wpd"), "outside\r\n");
+  EXPECT_TRUE(Entries(world).empty());
+}
+
+TEST_F(RealDiskTest, AppendCreatesThenAppends) {
+  ASSERT_TRUE(disk->Append("Vellog.wpd", "New Start\r\n"));
+  ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
+  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\nrecord\r\n");
+}
+
+TEST_F(RealDiskTest, AFailedWriteLeavesTheOldFileExactly) {
+  Write(world / "Road.wpd", "old\r\n");
+  Write(world / "Vellog.wpd", "New Start\r\n");
+  {
+    FileSizeLimit limit(16);
+    EXPECT_FALSE(disk->Replace("Road.wpd", std::string(100, 'n')));
+    EXPECT_FALSE(disk->Append("Vellog.wpd", std::string(100, 'n')));
+  }
+  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
+  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\n");
+  EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
+}
+
+TEST_F(RealDiskTest, OpeningTheFolderClearsTemporaryFilesOfKilledRuns) {
+  Write(world / ".vm-tmp-killedrun01", "half a position file");
+  Write(world / ".vm-tmp-writingnow", "a write in progress");
+  Write(world / ".hidden", "not ours");
+  Write(world / "Start.wpd", "Start\r\n");
+  fs::last_write_time(world / ".vm-tmp-killedrun01",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  fs::last_write_time(world / ".hidden",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  disk = MakeRealDisk(world.string());
+  EXPECT_EQ(Entries(world),
+            (std::vector<std::string>{".hidden", ".vm-tmp-writingnow", "Start.wpd"}));
+}
+
+TEST_F(RealDiskTest, GenerationChangesWhenEntriesChange) {
+  const std::uint64_t empty = disk->Generation();
+  EXPECT_EQ(disk->Generation(), empty);
+  Write(world / "Road.wpd", "x");
+  const std::uint64_t one = disk->Generation();
+  EXPECT_NE(one, empty);
+  fs::rename(world / "Road.wpd", world / "Lane.wpd");
+  EXPECT_NE(disk->Generation(), one);
+  EXPECT_FALSE(disk->Settled());  // changed just now
+}
+
+}  // namespace
+}  // namespace vellumark

@@ -1,0 +1,131 @@
+// The console on a real terminal: the screen model drawn with ANSI/ECMA-48
+// sequences, redrawing only what changed, and the keyboard in raw mode when
+// standard input is the terminal too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "posix/line_source.h"
+#include "console/screen.h"
+
+namespace vellumark {
+
+// The ANSI colour (0-7 normal, 8-15 bright) that shows PC colour `pc`
+// (0-15): the two palettes order red, green and blue differently.
+int AnsiColour(int pc);
+
+// The SGR sequence that selects a cell's colours, from a reset.
+std::string SgrFor(const Cell& cell);
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// Works out the bytes that bring the terminal from what it shows to what the
+// screen model holds. The 80x25 screen sits at the terminal's top left; a
+// smaller terminal shows the part around the cursor and a notice line.
+// Everything the painter returns is meant to reach the terminal, in order.
+class ScreenPainter {
+ public:
+  // Next paint starts a fresh page: the terminal's lines move up into its
+  // scrollback and everything is drawn anew (at start and after a resume).
+  void StartPage();
+  // The terminal changed size: next paint clears it and draws everything.
+  void Resize(TerminalSize size);
+  TerminalSize size() const { return size_; }
+
+  // `scrolled` is how many rows the model scrolled since the last paint,
+  // or -1 when that is not known (after a clear).
+  std::string Paint(const ScreenModel& model, int scrolled);
+  // Just before the model is cleared: its rows that hold more than spaces go
+  // into the terminal's scrollback, in order and in their colours, so a
+  // player can scroll back to a screen the game has cleared. Lines already
+  // in the scrollback stay; the next Paint draws the cleared screen.
+  std::string KeepInScrollback(const ScreenModel& model);
+  // Colours reset and the cursor on the line below the last one written, so
+  // a shell prompt does not overwrite the screen.
+  std::string Leave(const ScreenModel& model) const;
+
+  static std::string Notice(TerminalSize size);
+
+ private:
+  enum class Start { kNone, kFreshPage, kClear };
+  bool Small() const { return size_.columns < 80 || size_.rows < 25; }
+  int VisibleRows() const;
+  int VisibleColumns() const;
+  void MoveTo(std::string& out, int column, int row);
+  void ForgetAll();
+  void BeginPage(std::string& out);
+  // Brings terminal row `row` to show the model row starting at `cells`.
+  void DrawRow(std::string& out, int row, const Cell* cells);
+  // Scrolls the rows that show the model up by `rows`.
+  void ScrollUp(std::string& out, int rows);
+
+  TerminalSize size_;
+  Start start_ = Start::kFreshPage;
+  std::array<Cell, 80 * 25> shown_{};
+  std::array<bool, 80 * 25> known_{};
+  int top_ = 0;  // model rows above the terminal's first row (small terminals)
+  int cursor_column_ = 0;  // the terminal's cursor; 0 when not known
+  int cursor_row_ = 0;
+  std::optional<Cell> sgr_;  // the colours in effect; none when not known
+  bool notice_shown_ = false;
+};
+
+class TerminalConsole : public Console {
+ public:
+  // Draws on `out_fd` (a terminal). Reads keys from `in_fd` in raw mode when
+  // it is a terminal, otherwise whole lines from it.
+  TerminalConsole(int in_fd, int out_fd);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void ClrScr() override;
+  void GotoXY(int column, int row) override;
+  void TextColor(int n) override;
+  void TextBackground(int n) override;
+  void Write(std::string_view text) override;
+  void Flush() override;
+  std::string ReadLine() override;
+  char ReadKey() override;
+  void ReportFailure(std::string_view text) override;
+
+  const ScreenModel& screen() const { return screen_; }
+
+ private:
+  int ReadByte(int timeout_ms);
+  void RedrawIfAsked();
+  void TakeTerminalChanges();
+  void Restore();
+  static TerminalSize QuerySize(int fd);
+
+  int in_fd_;
+  int out_fd_;
+  ScreenModel screen_;
+  ScreenPainter painter_;
+  std::string pending_;  // painted, not yet written: what clears sent to the scrollback
+  bool cleared_ = false;
+  int last_scrolled_ = 0;
+  int last_bells_ = 0;
+  bool restored_ = false;
+  bool output_lost_ = false;
+
+  bool raw_ = false;
+  std::unique_ptr<KeyDecoder> keys_;
+  LineEditor editor_{screen_};
+  std::unique_ptr<LineSource> lines_;
+  std::optional<unsigned char> pending_scan_;
+  std::string input_;
+  std::size_t input_pos_ = 0;
+};
+
+}  // namespace vellumark

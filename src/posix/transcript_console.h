@@ -1,0 +1,49 @@
+// The console when standard output is not a terminal: a plain UTF-8
+// transcript in the order things were written, one line per line written,
+// with no escape sequence ever. Input comes line by line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "posix/line_source.h"
+
+namespace vellumark {
+
+class TranscriptConsole : public Console {
+ public:
+  // Writes to `out_fd`; reads lines from `in_fd`.
+  TranscriptConsole(int out_fd, int in_fd);
+  ~TranscriptConsole() override;
+  TranscriptConsole(const TranscriptConsole&) = delete;
+  TranscriptConsole& operator=(const TranscriptConsole&) = delete;
+
+  // A new screen or a jump of the cursor starts a new line (if the current
+  // one has text), so words placed about the screen come one per line.
+  void ClrScr() override;
+  void GotoXY(int column, int row) override;
+  void TextColor(int) override {}
+  void TextBackground(int) override {}
+  // CR LF ends a line; other CR, BS and BEL have nothing to act on; every
+  // other byte is its glyph.
+  void Write(std::string_view text) override;
+  void Flush() override;
+  // Takes the next input line and echoes it after the prompt.
+  std::string ReadLine() override;
+  // Takes the first character of the next input line, or CR when it is empty.
+  char ReadKey() override;
+  void ReportFailure(std::string_view text) override;
+
+ private:
+  void EndLine();
+
+  int out_fd_;
+  LineSource input_;
+  std::string pending_;  // UTF-8 not yet written
+  bool line_has_text_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace vellumark

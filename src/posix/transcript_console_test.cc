@@ -1,0 +1,165 @@
+#include "posix/transcript_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "console/run_end.h"
+#include "posix/signals.h"
+#include "harness.h"
+
+namespace vellumark {
+namespace {
+
+// A transcript console writing to a file and reading a given input.
+class TranscriptTest : public ::testing::Test {
+ protected:
+  void Open(const std::string& input = "") {
+    std::ofstream(dir_.path() / "in.txt", std::ios::binary) << input;
+    in_fd_ = open((dir_.path() / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    out_fd_ = open((dir_.path() / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   0600);
+    console_ = std::make_unique<TranscriptConsole>(out_fd_, in_fd_);
+  }
+  // Everything written once the console is closed.
+  std::string Close() {
+    console_.reset();
+    close(in_fd_);
+    close(out_fd_);
+    std::ifstream in(dir_.path() / "out.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  Console& con() { return *console_; }
+
+  testing::TempDir dir_;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  std::unique_ptr<TranscriptConsole> console_;
+};
+
+TEST_F(TranscriptTest, WritesGlyphsAsUtf8AndNeverAnEscapeSequence) {
+  const struct {
+    std::string written, expected;
+  } cases[] = {
+      {"Hello\r\n", "Hello\n"},
+      {"\xc9\xcd\xbb \x82t\x82", "\u2554\u2550\u2557 \u00e9t\u00e9\n"},
+      {"\x1b[31mred\x1b[2J", "\u2190[31mred\u2190[2J\n"},
+      {std::string("\x01\x00\x7f", 3), "\u263a \u2302\n"},
+      {"bell\a and back\bspace", "bell and backspace\n"},
+      {"one\r\ntwo\r\n\r\nfour", "one\ntwo\n\nfour\n"},
+  };
+  for (const auto& c : cases) {
+    Open();
+    con().Write(c.written);
+    EXPECT_EQ(Close(), c.expected) << c.written;
+  }
+}
+
+TEST_F(TranscriptTest, ClearAndCursorMovesEndTheLineInProgress) {
+  Open();
+  con().TextColor(14);
+  con().Write("first");
+  con().GotoXY(10, 5);
+  con().Write("dark");
+  con().GotoXY(30, 7);
+  con().GotoXY(1, 1);  // no text since: no empty line
+  con().Write("words");
+  con().GotoXY(81, 1);  // outside the screen: nothing happens
+  con().Write(" stay");
+  con().ClrScr();
+  con().WriteLn("after clear");
+  con().ClrScr();
+  EXPECT_EQ(Close(), "first\ndark\nwords stay\nafter clear\n");
+}
+
+TEST_F(TranscriptTest, ReadLineEchoesAfterThePromptAndKeysTakeFirstCharacters) {
+  Open("north\r\nlook\n\nq\xc3\xa9\n");
+  con().Write("Moves: 1 ?: ");
+  EXPECT_EQ(con().ReadLine(), "north");
+  EXPECT_EQ(con().ReadKey(), 'l');   // no echo for a key
+  EXPECT_EQ(con().ReadKey(), '\r');  // an empty line
+  con().Write("? ");
+  EXPECT_EQ(con().ReadLine(), "q\x82");
+  EXPECT_EQ(Close(), "Moves: 1 ?: north\n? q\u00e9\n");
+}
+
+TEST_F(TranscriptTest, LongInputLineIsCutTo126Characters) {
+  Open(std::string(200, 'a') + "\n");
+  EXPECT_EQ(con().ReadLine(), std::string(126, 'a'));
+}
+
+TEST_F(TranscriptTest, EndOfInputStopsEveryRead) {
+  Open("only\n");
+  EXPECT_EQ(con().ReadLine(), "only");
+  for (int i = 0; i < 2; ++i) {
+    try {
+      con().ReadLine();
+      ADD_FAILURE() << "read past the end";
+    } catch (const InputStopped& stop) {
+      EXPECT_EQ(stop.signal, 0);
+    }
+  }
+  EXPECT_THROW(con().ReadKey(), InputStopped);
+}
+
+TEST_F(TranscriptTest, StopSignalStopsTheReadEvenWithInputWaiting) {
+  InstallSignalHandling();
+  Open("n\n");
+  raise(SIGTERM);
+  try {
+    con().ReadLine();
+    ADD_FAILURE() << "the signal was not seen";
+  } catch (const InputStopped& stop) {
+    EXPECT_EQ(stop.signal, SIGTERM);
+  }
+  ClearStopSignal();
+  EXPECT_EQ(con().ReadLine(), "n");
+}
+
+TEST(TranscriptConsole, FailedWriteIsRuntimeError101OfTheConsole) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  {
+    TranscriptConsole console(full, null_in);
+    try {
+      console.WriteLn("lost");
+      console.Flush();
+      ADD_FAILURE() << "the failed write went unnoticed";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.code, 101);
+      EXPECT_TRUE(e.console_failed);
+    }
+  }
+  close(full);
+  close(null_in);
+}
+
+TEST(TranscriptConsole, ClosedPipeIsAnErrorNotADeath) {
+  InstallSignalHandling();  // SIGPIPE ignored from here on
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  {
+    TranscriptConsole console(fds[1], null_in);
+    EXPECT_THROW(
+        {
+          console.Write("x");
+          console.Flush();
+        },
+        RuntimeError);
+  }
+  close(fds[1]);
+  close(null_in);
+}
+
+}  // namespace
+}  // namespace vellumark
