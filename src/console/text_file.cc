@@ -10,6 +10,7 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
+constexpr std::size_t kReadChunk = 4096;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,15 +21,70 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string_view LineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::kCr:
+      return "\r";
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kCrLf:
+      break;
+  }
+  return "\r\n";
+}
+
+std::size_t TextReader::Fill(char* at, std::size_t size) {
+  try {
+    return source_.Read(at, size);
+  } catch (RuntimeError& e) {
+    if (!place_.empty()) e.place = place_;
+    throw;
+  }
+}
+
+void TextReader::JudgeLineEnds() {
+  judged_ = true;
+  // Up to the first CR and the byte after it, the end of the text, or the
+  // end of the look-ahead, whichever comes first. The buffer grows only for
+  // a file whose first CR is not in its first few kilobytes.
+  buffer_.resize(kReadChunk);
+  std::size_t scanned = 0;
+  std::size_t stop = std::string::npos;
+  while (size_ < kLineEndLookahead) {
+    if (size_ == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), kLineEndLookahead));
+    const std::size_t n = Fill(buffer_.data() + size_, buffer_.size() - size_);
+    if (n == 0) break;
+    size_ += n;
+    const std::size_t found = std::string_view(buffer_.data(), size_).find_first_of("\r\x1a", scanned);
+    scanned = size_;
+    if (found == std::string::npos) continue;
+    stop = found;
+    if (buffer_[found] == kCtrlZ || found + 1 < size_) break;
+  }
+  const std::string_view seen(buffer_.data(), stop == std::string::npos ? size_ : stop);
+  if (stop != std::string::npos && buffer_[stop] == kCR) {
+    lf_ends_ = false;
+    line_end_ = stop + 1 < size_ && buffer_[stop + 1] != kLF ? LineEnd::kCr : LineEnd::kCrLf;
+  } else {
+    lf_ends_ = true;
+    line_end_ = seen.find(kLF) == std::string_view::npos ? LineEnd::kCrLf : LineEnd::kLf;
+  }
+  if (size_ == 0) ended_ = true;
+}
+
+LineEnd TextReader::line_end() {
+  if (!judged_) JudgeLineEnds();
+  return line_end_;
+}
+
 int TextReader::Peek() {
   if (ended_) return -1;
+  if (!judged_) {
+    JudgeLineEnds();
+    if (ended_) return -1;
+  }
   if (next_ == size_) {
-    try {
-      size_ = source_.Read(buffer_, sizeof buffer_);
-    } catch (RuntimeError& e) {
-      if (!place_.empty()) e.place = place_;
-      throw;
-    }
+    size_ = Fill(buffer_.data(), buffer_.size());
     next_ = 0;
     if (size_ == 0) {
       ended_ = true;
@@ -52,8 +108,8 @@ bool TextReader::AtEnd() { return Peek() < 0; }
 void TextReader::SkipRestOfLine() {
   for (int c = Peek(); c >= 0; c = Peek()) {
     Advance();
-    if (c == kCR) {
-      if (Peek() == kLF) Advance();
+    if (IsLineEnd(static_cast<char>(c))) {
+      if (c == kCR && Peek() == kLF) Advance();
       return;
     }
   }
@@ -63,17 +119,17 @@ std::string TextReader::ReadLine(std::size_t limit) {
   std::string line;
   // Whole runs of the buffer at a time, so a huge line is skipped quickly.
   while (Peek() >= 0) {
-    const char* const begin = buffer_ + next_;
-    const char* const end = buffer_ + size_;
+    const char* const begin = buffer_.data() + next_;
+    const char* const end = buffer_.data() + size_;
     const char* const stop =
-        std::find_if(begin, end, [](char c) { return c == kCR || c == kCtrlZ; });
+        std::find_if(begin, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     const std::size_t run = static_cast<std::size_t>(stop - begin);
     line.append(begin, std::min(run, limit - std::min(limit, line.size())));
     next_ += run;
     if (stop == end) continue;
-    if (*stop == kCR) {
+    if (*stop != kCtrlZ) {
       Advance();
-      if (Peek() == kLF) Advance();
+      if (*stop == kCR && Peek() == kLF) Advance();
     }
     break;
   }

@@ -1,7 +1,10 @@
-// Text files as the game reads and writes them: lines end at CR (one LF right
-// after it belongs to the line end), a lone LF is an ordinary character,
-// Ctrl-Z ends the text, a missing line reads as empty. Reading streams, so a
-// huge file without line ends is skipped through in bounded memory.
+// Text files as the game reads and writes them. In a file that holds a CR,
+// lines end at CR (one LF right after it belongs to the line end) and a lone
+// LF is an ordinary character; in a file without any CR, as Linux editors
+// write them, LF ends a line. Ctrl-Z ends the text, a missing line reads as
+// empty. Reading streams, so a huge file without line ends is skipped through
+// in bounded memory; whether the file holds a CR is judged on its first
+// kLineEndLookahead bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,12 @@
 #include "console/disk.h"
 
 namespace vellumark {
+
+// How a file ends its lines, so a rewrite can keep the file's own style.
+enum class LineEnd { kCrLf, kCr, kLf };
+std::string_view LineEndText(LineEnd end);
+
+inline constexpr std::size_t kLineEndLookahead = 65536;
 
 class TextReader {
  public:
@@ -39,17 +48,28 @@ class TextReader {
   // True once the text has ended (end of file or Ctrl-Z).
   bool AtEnd();
 
+  // The way the file ends its first line: the style a rewrite keeps. A file
+  // without any line end gets CR LF, the style of new files.
+  LineEnd line_end();
+
  private:
   int Peek();  // next byte, or -1 at the end of the text
   void Advance();
   void SkipRestOfLine();
+  // Reads ahead to learn whether the file holds a CR and how its first line ends.
+  void JudgeLineEnds();
+  std::size_t Fill(char* at, std::size_t size);
+  bool IsLineEnd(char c) const { return c == (lf_ends_ ? '\n' : '\r'); }
 
   ByteSource& source_;
   std::string place_;
-  char buffer_[4096];
+  std::string buffer_;
   std::size_t size_ = 0;
   std::size_t next_ = 0;
   bool ended_ = false;
+  bool judged_ = false;
+  bool lf_ends_ = false;
+  LineEnd line_end_ = LineEnd::kCrLf;
 };
 
 // Parses one word as a whole number by the rules above; false when it is none.
@@ -70,17 +90,19 @@ class WholeNumberParser {
   std::uint16_t low_bits_ = 0;  // the value modulo 65536
 };
 
-// Builds file text: each line followed by CR LF.
+// Builds file text: each line followed by the line end (CR LF for new files).
 class TextWriter {
  public:
+  explicit TextWriter(LineEnd end = LineEnd::kCrLf) : end_(LineEndText(end)) {}
   TextWriter& Line(std::string_view text = {}) {
     text_ += text;
-    text_ += "\r\n";
+    text_ += end_;
     return *this;
   }
   const std::string& text() const { return text_; }
 
  private:
+  std::string_view end_;
   std::string text_;
 };
 

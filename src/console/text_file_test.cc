@@ -64,7 +64,11 @@ TEST(TextReader, FollowsTheLineRules) {
       {"CR LF ends a line", "ab\r\ncd\r\n", {"ab", "cd", "", ""}},
       {"CR alone ends a line", "ab\rcd\r\n", {"ab", "cd", "", ""}},
       {"only one LF belongs to the line end", "ab\r\n\ncd\r\n", {"ab", "\ncd", "", ""}},
-      {"a lone LF is a character", "ab\ncd\nef", {"ab\ncd", "", "", ""}},
+      {"in a file with a CR, a lone LF is a character", "ab\ncd\r\nef", {"ab\ncd", "ef", "", ""}},
+      {"a CR anywhere makes LF a character", "a\nb\nc\r", {"a\nb\nc", "", "", ""}},
+      {"without any CR, LF ends a line", "ab\ncd\n\nef", {"ab", "cd", "", "ef"}},
+      {"an LF line longer than the limit", "abcdefg\nh\n", {"abcde", "h", "", ""}},
+      {"Ctrl-Z ends an LF text", "ab\nc\x1a" "d\r\nef\r\n", {"ab", "c", "", ""}},
       {"a long line keeps its first characters", "abcdefgh\r\nij", {"abcde", "ij", "", ""}},
       {"Ctrl-Z ends the text", "ab\r\nc\x1a" "d\r\nef\r\n", {"ab", "c", "", ""}},
       {"empty lines", "\r\n\r\nx", {"", "", "x", ""}},
@@ -75,12 +79,43 @@ TEST(TextReader, FollowsTheLineRules) {
 }
 
 TEST(TextReader, SkipsAHugeLineInBoundedMemory) {
-  RunSource source(std::size_t{64} << 20, 'x', "\r\nnext\r\n");
-  TextReader reader(source);
-  EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
-  EXPECT_EQ(reader.ReadLine(100), "next");
-  EXPECT_TRUE(reader.AtEnd());
-  EXPECT_LE(source.largest_request, std::size_t{65536});
+  // A file whose first CR lies beyond the look-ahead is read as an LF file.
+  for (const char* end : {"\r\n", "\n"}) {
+    RunSource source(std::size_t{64} << 20, 'x', std::string(end) + "next" + end);
+    TextReader reader(source);
+    EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
+    EXPECT_EQ(reader.ReadLine(100), end == std::string("\n") ? "next" : "next\r");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_LE(source.largest_request, kLineEndLookahead);
+  }
+}
+
+TEST(TextReader, TellsHowTheFileEndsItsLines) {
+  struct Case {
+    std::string text;
+    LineEnd end;
+  } cases[] = {
+      {"a\r\nb\r\n", LineEnd::kCrLf},
+      {"a\nb\n", LineEnd::kLf},
+      {"a\rb\r", LineEnd::kCr},
+      {"a\nb\r\n", LineEnd::kCrLf},  // mixed: the file holds a CR, its first line ends in CR LF
+      {"a\r\nb\n", LineEnd::kCrLf},
+      {"a\rb\r\n", LineEnd::kCr},
+      {"no line end", LineEnd::kCrLf},
+      {"", LineEnd::kCrLf},
+      {"a\x1a\nb\n", LineEnd::kCrLf},  // the LF lies after the end of the text
+      {"a\n\x1a\r\n", LineEnd::kLf},  // so does the CR
+      {std::string(kLineEndLookahead - 1, 'x') + "\r\n", LineEnd::kCrLf},  // its LF beyond the look-ahead
+  };
+  for (const Case& c : cases) {
+    StringSource source(c.text);
+    TextReader reader(source);
+    EXPECT_EQ(reader.line_end(), c.end) << c.text.substr(0, 20);
+    // Asking first changes nothing about the lines read.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) lines.push_back(reader.ReadLine(10));
+    EXPECT_EQ(lines, ReadLines(c.text, 3, 10)) << c.text.substr(0, 20);
+  }
 }
 
 TEST(TextReader, ReadsWholeNumbers) {
@@ -102,6 +137,8 @@ TEST(TextReader, ReadsWholeNumbers) {
       {"-32769\r\nx", 32767, "x"},
       {"100000000000000000000\r\nx", 0, "x"},  // 10^20 = 2^20 * 5^20
       {"1\nStart\r\nx", 1, "x"},
+      {"1\nStart\nx", 1, "Start"},
+      {"\n\n  7 x\nnext\n", 7, "next"},
       {"", 0, ""},
       {"  \r\n\t\r\n", 0, ""},
       {"\x1a" "12\r\n", 0, ""},
@@ -162,8 +199,23 @@ TEST(ParseWholeNumber, JudgesOneWord) {
   }
 }
 
-TEST(TextWriter, EndsEveryLineWithCrLf) {
+TEST(TextWriter, EndsEveryLineInTheStyleAsked) {
   EXPECT_EQ(TextWriter().Line("a").Line().Line("b c ").text(), "a\r\n\r\nb c \r\n");
+  EXPECT_EQ(TextWriter(LineEnd::kLf).Line("a").Line().text(), "a\n\n");
+  EXPECT_EQ(TextWriter(LineEnd::kCr).Line("a").Line().text(), "a\r\r");
+}
+
+TEST(TextFile, ReadingAndWritingInTheFilesStyleGivesTheSameBytes) {
+  for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCr}) {
+    TextWriter w(end);
+    for (const char* line : {"Kitchen {DARK}", "A warm room.", "", "Hall", "LAMP KEYS"}) w.Line(line);
+    StringSource source(w.text());
+    TextReader reader(source);
+    TextWriter again(reader.line_end());
+    for (int i = 0; i < 5; ++i) again.Line(reader.ReadLine(100));
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(again.text(), w.text());
+  }
 }
 
 }  // namespace

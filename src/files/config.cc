@@ -95,6 +95,7 @@ void GetConfig(Game& g) {
     throw RunEnd{0};
   }
   TextReader in(*file);
+  g.ConfigLineEnd = in.line_end();
   g.AttemptNumber = in.ReadNumber("GetConfig");
   in.ReadLine(g.Position);
   g.DelayCount = in.ReadNumber("GetConfig");
@@ -104,7 +105,7 @@ void GetConfig(Game& g) {
 
 void PutConfig(Game& g) {
   Trace(g, "PutConfig");
-  TextWriter w;
+  TextWriter w(g.ConfigLineEnd);
   DataLines(w, IntText(Wrap16(g.AttemptNumber + 1L)), g.Position, IntText(g.DelayCount), g);
   w.Line("The above two lines hold the WINNING and LOSING Objects")
       .Line("Change them for more fun!!!!!")
@@ -122,7 +123,16 @@ void PutConfig(Game& g) {
 
 void MakeLogFile(Game& g) {
   Trace(g, "MakeLogFile");
-  TextWriter record;
+  // The record is added in the line ends the log already has.
+  LineEnd end = LineEnd::kCrLf;
+  if (std::unique_ptr<ByteSource> log = g.store.OpenRead(kLogFile)) {
+    try {
+      end = TextReader(*log).line_end();
+    } catch (const RuntimeError&) {
+      // An unreadable log is still appended to, as before.
+    }
+  }
+  TextWriter record(end);
   record.Line(g.TitleLine).Line("Vellumark Attempt Number " + IntText(g.AttemptNumber));
   for (int n = 1; n <= 5; ++n) record.Line(g.Line(n));
   record.Line();

@@ -138,6 +138,13 @@ TEST(GetConfig, ReadsTheFiveDataLinesByTheNumberRules) {
       {"sign, tab and hexadecimal", "\t-12\r\nX\r\n$1F\r\nW\r\nL\r\n", -12, "X", 31, "W", "L"},
       {"beyond 16 bits keeps the low bits", "70000\r\nX\r\n32768\r\nW\r\nL\r\n", 4464, "X",
        -32768, "W", "L"},
+      {"LF line ends", "7\nStart\n600\nANGELFEATHER\nBROOMSTICK\nmore\n", 7, "Start", 600,
+       "ANGELFEATHER", "BROOMSTICK"},
+      {"LF, an empty line 1 shifts every read down", "\n7\nStart\n  25 x\nWIN\nLOSE\n", 7,
+       "Start", 25, "WIN", "LOSE"},
+      // A file that holds a CR keeps the CR rules: the lone LF after the
+      // number is a separator, and the rest of that CR line is skipped.
+      {"mixed", "7\nStart\r\nRoad\r\n600\r\nW\r\nL\r\n", 7, "Road", 600, "W", "L"},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -263,6 +270,33 @@ TEST(MakeLogFile, AnUnwritableLogGivesAWarningAndTheRunGoesOn) {
   MakeLogFile(g);
   EXPECT_EQ(w.console.Transcript(), "\nWARNING!!! Error in Opening File Vellow.log\n");
   EXPECT_EQ(*w.disk.Get("VelLOG.wpd"), "New Start\r\n");
+}
+
+// A world written with a Linux editor stays in its style: the configuration
+// and the log are rewritten and appended with LF, the CR LF log with CR LF.
+TEST(LineEnds, TheConfigurationAndTheLogKeepTheirStyleThroughARun) {
+  for (const bool lf_log : {true, false}) {
+    Harness h;
+    h.WriteFile("VelCFG.wpd", "4\nStart\n0\nANGELFEATHER\nBROOMSTICK\nmy note\n");
+    h.WriteFile("VelLOG.wpd", lf_log ? "New Start\n" : "New Start\r\n");
+    h.WriteFile("Start.wpd", "Start\nThe start.\n\n\n\n\n\n\n\n\n\n\n");
+    h.console.AddInput("q");
+    ASSERT_EQ(h.Run(), 0);
+    const std::string config = h.ReadFile("VelCFG.wpd");
+    EXPECT_EQ(config.find('\r'), std::string::npos);
+    EXPECT_EQ(config.rfind("5\nStart\n0\nANGELFEATHER\nBROOMSTICK\n", 0), 0u) << config;
+    const std::string log = h.ReadFile("VelLOG.wpd");
+    const std::string end = lf_log ? "\n" : "\r\n";
+    EXPECT_EQ(log.substr(0, 9 + end.size()), "New Start" + end);
+    const std::string record = log.substr(9 + end.size());
+    EXPECT_NE(record.find(end + "Vellumark Attempt Number 4" + end + "Start" + end + "The start." + end),
+              std::string::npos)
+        << record;
+    if (lf_log) {
+      EXPECT_EQ(record.find('\r'), std::string::npos);
+    }
+    EXPECT_EQ(h.ReadFile("Start.wpd"), "Start\nThe start.\n\n\n\n\n\n\n\n\n\n\n");
+  }
 }
 
 TEST(RunCounter, TwoRunsEndedWithQLogOneAndTwoAndStoreThree) {

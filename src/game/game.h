@@ -14,6 +14,7 @@
 #include "console/program_runner.h"
 #include "console/speaker.h"
 #include "console/position_store.h"
+#include "console/text_file.h"
 
 namespace vellumark {
 
@@ -40,6 +41,10 @@ struct Game {
   Str<100> Line1, Line2, Line3, Line4, Line5, Line6, Line7, Line8, Line9, Line10, Line11,
       Line12;
   Str<100>& Line(int n);  // n = 1..12
+  // The file the RoomRecord was read from and how it ends its lines, so that
+  // rewriting it keeps the author's style.
+  Str<20> RoomFileName;
+  LineEnd RoomLineEnd = LineEnd::kCrLf;
 
   Str<100> Position;
   Str<100> Oldposition;
@@ -73,6 +78,8 @@ struct Game {
   Str<100> DebugText2 = "Debug2";
   Str<100> DebugText3 = "Debug3";
   bool Takeit = false;
+  // How the configuration file read at start-up ends its lines.
+  LineEnd ConfigLineEnd = LineEnd::kCrLf;
 };
 
 // Adds 1 to a 16-bit counter, wrapping 32767 to -32768.

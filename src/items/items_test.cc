@@ -74,6 +74,60 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
   }
 }
 
+// A rewrite changes line 12 and nothing else: the author's editor and a
+// version-control diff see one changed line, whatever the file's line ends.
+TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
+  const std::vector<std::string> lines = {"Start", "The start.", "", "", "", "Cellar",
+                                          "",      "",           "", "", "", "LAMP KEYS"};
+  auto file = [&](std::string_view end, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < 11; ++i) text += lines[i] + std::string(end);
+    return text + std::string(last) + std::string(end);
+  };
+  struct Case {
+    const char* what;
+    std::string before;
+    const char* typed;
+    std::string after;
+  } cases[] = {
+      {"LF only", file("\n", "LAMP KEYS"), "take lamp", file("\n", " KEYS")},
+      {"CR LF", file("\r\n", "LAMP KEYS"), "take lamp", file("\r\n", " KEYS")},
+      {"CR only", file("\r", "LAMP KEYS"), "take lamp", file("\r", " KEYS")},
+      {"LF only, a take that fails", file("\n", "LAMP KEYS"), "take sword", file("\n", "LAMP KEYS")},
+      {"LF only, a drop", file("\n", "LAMP KEYS"), "drop", file("\n", "LAMP KEYS SWORD")},
+      // A file that holds a CR is read by the CR rules: the LF inside line 2
+      // is part of that line, and stays.
+      {"mixed", "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
+       "take lamp",
+       "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
+      // Twelve lines are written whatever was read: a missing last line end
+      // is added, lines beyond the twelfth go.
+      {"LF, no last line end", file("\n", "LAMP KEYS").substr(0, file("\n", "LAMP KEYS").size() - 1),
+       "take lamp", file("\n", " KEYS")},
+      {"LF, a thirteenth line", file("\n", "LAMP KEYS") + "extra\n", "take lamp", file("\n", " KEYS")},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("Start.wpd", c.before);
+    Game& g = h.game();
+    if (std::string_view(c.typed) == "drop") Hold(g, "SWORD");
+    h.PlayTurns("Start", {c.typed, "k"});
+    EXPECT_EQ(h.ReadFile("Start.wpd"), c.after) << c.what;
+  }
+}
+
+TEST(TakeAndDrop, ANewFileGetsCrLfWhateverTheCurrentRoomUses) {
+  Harness h;
+  h.WriteFile("Start.wpd", "Start\nThe start.\n\n\n\nCellar\n\n\n\n\n\nLAMP\n");
+  Game& g = h.game();
+  g.Position = "Start";
+  GetRoom(g, g.Position);
+  g.FileName = "Other.wpd";
+  MakeAddFile(g);
+  EXPECT_EQ(h.ReadFile("Other.wpd"),
+            "Start\r\nThe start.\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n");
+}
+
 TEST(TakeAndDrop, ACarriedItemCanBeTakenBackWhereItWasDropped) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP"));

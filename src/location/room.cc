@@ -28,6 +28,14 @@ void LinkTarget(Game& g, std::string_view marker) {
   g.Position = UpperCase(MarkerWindow(padded, marker));
 }
 
+// The file the record was loaded from keeps its line ends; a new file, or
+// one rebuilt from other lines, gets CR LF.
+LineEnd LineEndFor(Game& g) {
+  if (g.RoomFileName.empty()) return LineEnd::kCrLf;
+  const auto target = g.store.Resolve(g.FileName);
+  return target && target == g.store.Resolve(g.RoomFileName) ? g.RoomLineEnd : LineEnd::kCrLf;
+}
+
 }  // namespace
 
 void GetRoom(Game& g, std::string_view name) {
@@ -42,12 +50,14 @@ void GetRoom(Game& g, std::string_view name) {
   }
   TextReader reader(*source, "GetRoom");
   for (int n = 1; n <= 12; ++n) reader.ReadLine(g.Line(n));
+  g.RoomFileName = g.FileName;
+  g.RoomLineEnd = reader.line_end();
   AtColor(g);
 }
 
 void MakeAddFile(Game& g) {
   Trace(g, "MakeAddFile");
-  TextWriter file;
+  TextWriter file(LineEndFor(g));
   for (int n = 1; n <= 12; ++n) file.Line(g.Line(n));
   if (!g.store.Replace(g.FileName, file.text())) {
     WriteLn(g, "Error in Opening File " + g.FileName.str());

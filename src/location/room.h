@@ -10,6 +10,7 @@ namespace vellumark {
 // Loads the position file of `name` into the RoomRecord; counts a move.
 void GetRoom(Game& g, std::string_view name);
 // Writes the RoomRecord to the file named by FileName; exit code 4 on failure.
+// The file the record was loaded from keeps its line ends; any other gets CR LF.
 void MakeAddFile(Game& g);
 // Position := the 8-character target after the first "*", "?" or "@" of Line1.
 void ReadLinkTarget(Game& g);

@@ -57,7 +57,10 @@ TEST(GetRoom, ReadsTheLineFormat) {
       {"a 150-character line", "A\r\n" + long_line + "\r\nnext\r\n",
        Twelve({"A", std::string(100, 'x'), "next"})},
       {"CR alone", "A\rB\rC", Twelve({"A", "B", "C"})},
-      {"LF alone", "A\nB\nC\n", Twelve({"A\nB\nC\n"})},
+      {"LF alone, as Linux editors write", "A\nB\nC\n", Twelve({"A", "B", "C"})},
+      {"an LF line of 150 characters", "A\n" + long_line + "\nnext\n",
+       Twelve({"A", std::string(100, 'x'), "next"})},
+      {"LF and CR LF mixed: CR ends lines", "A\nB\r\nC\n", Twelve({"A\nB", "C\n"})},
       {"Ctrl-Z", "A\r\nB\x1a" "C\r\nD\r\n", Twelve({"A", "B"})},
       {"empty file", "", Twelve({})},
   };

@@ -115,23 +115,17 @@ class Checker {
   // False when the file's layout is so broken that its lines mean nothing.
   bool CheckFormat(const PositionFile& file) {
     const std::string& bytes = file.bytes;
-    if (bytes.find('\n') != std::string::npos && bytes.find('\r') == std::string::npos) {
-      Add(file.entry, 1, Severity::kError,
-          "the line ends are LF only, and the game ends a line only at CR: it reads this "
-          "file as one line, so the location has no exits and no items; convert the line ends "
-          "to CR LF (for example with unix2dos)");
-      return false;
-    }
     const std::size_t ctrl_z = bytes.find('\x1a');
     const std::vector<std::string> lines = GameLines(bytes);
     for (std::size_t i = 0; i < lines.size() && i < 12; ++i) {
       const std::string& line = lines[i];
       const int number = static_cast<int>(i + 1);
       if (line.find('\n') != std::string::npos) {
-        Add(file.entry, number, Severity::kError,
-            "a line feed here has no carriage return before it: the game reads on past it, so "
-            "the text after it belongs to this line and every later line moves up one; end "
-            "each line with CR LF");
+        Add(file.entry, number, Severity::kWarning,
+            "the file mixes line ends: a line feed here has no carriage return before it, and "
+            "in a file that holds carriage returns the game reads on past it, so the text after "
+            "it belongs to this line and every later line moves up one; end every line the "
+            "same way (all LF or all CR LF)");
       }
       if (line.size() > kLineWidth) {
         Add(file.entry, number, Severity::kWarning,
@@ -144,7 +138,11 @@ class Checker {
     if (ctrl_z != std::string::npos && bytes.find_first_not_of('\x1a', ctrl_z) != std::string::npos) {
       const std::string_view before = std::string_view(bytes).substr(0, ctrl_z);
       std::size_t line = GameLines(before).size();
-      if (before.empty() || before.back() == '\r' || before.ends_with("\r\n")) ++line;
+      const bool lf_ends = before.find('\r') == std::string_view::npos;
+      if (before.empty() || before.back() == '\r' || before.ends_with("\r\n") ||
+          (lf_ends && before.back() == '\n')) {
+        ++line;
+      }
       Add(file.entry, static_cast<int>(line), Severity::kWarning,
           "a Ctrl-Z (character 26) ends the text of the file here: the game ignores everything "
           "after it");

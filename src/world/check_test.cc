@@ -142,18 +142,25 @@ std::string Attic(const std::string& line1, const std::vector<std::string>& exit
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       // The format of a file.
-      {"LfOnly",
+      // LF alone ends lines in a file without any CR, as Linux editors write.
+      {"LfOnlyIsFine",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", "", "", "", "", "", "", "Start", ""},
                                 "\n");
        },
-       {{"Attic.wpd", 1, E, "LF only"}}},
-      {"LoneLineFeed",
+       {}},
+      {"MixedLineEnds",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", "Dusty.", "Cobwebs.\nBeams.", "", "", "", "", "", "",
                                  "", "Start", ""});
        },
-       {{"Attic.wpd", 3, E, "line feed here has no carriage return"}}},
+       {{"Attic.wpd", 3, W, "the file mixes line ends"}}},
+      {"LfOnlyCtrlZBeforeTheEnd",
+       [](Files& f) {
+         f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", ""}, "\n") + "\x1a" +
+                          Lines({"", "", "", "", "", "Start", ""}, "\n");
+       },
+       {{"Attic.wpd", 5, W, "has 5 lines"}, {"Attic.wpd", 6, W, "Ctrl-Z"}}},
       {"TooFewLines",
        [](Files& f) { f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", "", "", "", "", ""}); },
        {{"Attic.wpd", 9, W, "has 9 lines instead of twelve: lines 10 to 12 read as empty"}}},
