@@ -25,6 +25,13 @@ std::string_view Field(std::string_view text, std::size_t width) {
   return text;
 }
 
+// A name the 8.3 rules hold whole: a file manager's copy ("Kitchen (copy).wpd")
+// or an editor's backup ("Kitchen.wpd~") matches the same name but is not one.
+bool IsShortName(std::string_view file_name) {
+  const NameParts parts = Split(file_name);
+  return parts.name.size() <= 8 && parts.extension.size() <= 3;
+}
+
 void AppendUpper(std::string& out, std::string_view text) {
   for (char c : text) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -71,7 +78,8 @@ std::optional<std::string> PositionStore::Lookup(const std::string& key,
   if (found == index_.end()) return std::nullopt;
   const std::vector<std::string>& entries = found->second;
   if (std::binary_search(entries.begin(), entries.end(), file_name)) return std::string(file_name);
-  return entries.front();
+  const auto short_name = std::find_if(entries.begin(), entries.end(), IsShortName);
+  return short_name != entries.end() ? *short_name : entries.front();
 }
 
 void PositionStore::Remember(const std::string& key, const std::string& entry) {

@@ -6,7 +6,8 @@
 // Lookups go through an index of the folder's names that is rebuilt only when
 // the folder changes, so their cost does not grow with the number of files.
 // Contents are never cached. When several files match one name, the exact
-// spelling wins, then the first name in byte order. A new file gets the name
+// spelling wins, then a name that is itself 8.3 (name part at most 8
+// characters, extension at most 3), then the first name in byte order. A new file gets the name
 // as typed, its name part cut to 8 characters without trailing blanks and its
 // extension cut to 3.
 #pragma once
@@ -50,7 +51,8 @@ class PositionStore {
   // Brings the index up to date with the folder (`force`: list it anyway).
   void Refresh(bool force);
   // The entry for `key`: the exact spelling `file_name` when it is there,
-  // otherwise the first of the matching names in byte order.
+  // otherwise the first 8.3 name among the matches in byte order, otherwise
+  // the first of them.
   std::optional<std::string> Lookup(const std::string& key, std::string_view file_name) const;
   void Remember(const std::string& key, const std::string& entry);
   // Writes through `write` (the disk's Replace or Append) to the entry that

@@ -47,7 +47,9 @@ struct StoreTest : ::testing::Test {
   PositionStore store{disk};
   void SetUp() override {
     for (const char* name : {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd",
-                             "Road.wpd", "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd"}) {
+                             "Road.wpd", "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd",
+                             "Kitchen (copy).wpd", "Kitchen - Copy.wpd", "Kitchen.wpd",
+                             "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd"}) {
       disk.Put(name, name);
     }
   }
@@ -70,6 +72,12 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
       {"longname.wpd", "LongName12.wpd"},
       {"LONGNAME99.WPD", "LongName12.wpd"},
       {"VelLOG.wpd", "Vellog.wpd"},
+      // Copies a file manager makes, and an editor's backup, match the same
+      // name but never hide the file itself.
+      {"KITCHEN.wpd", "Kitchen.wpd"},
+      {"Kitchen (copy).wpd", "Kitchen (copy).wpd"},
+      {"attic.WPD", "attic.wpd"},
+      {"CELLAR12.wpd", "Cellar12 (copy).wpd"},  // no 8.3 name among them: byte order
       {"Missing.wpd", std::nullopt},
       {".wpd", std::nullopt},
       {"../Road.wpd", std::nullopt},
@@ -87,6 +95,7 @@ TEST_F(StoreTest, WritesGoToTheMatchedFileOrToTheNamesShortForm) {
       {"bible   .wpd", "Bible.wpd", false},
       {"LongName99.wpd", "LongName12.wpd", false},
       {"vellog.wpd", "Vellog.wpd", false},
+      {"kitchen.wpd", "Kitchen.wpd", false},
       {"Tower12345.wpd", "Tower123.wpd", true},
       {"Cellar  .wpd", "Cellar.wpd", true},
       {"abcdefghijklmnopq.wp", "abcdefgh.wp", true},
