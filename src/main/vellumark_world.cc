@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "play/information.h"
 #include "world/check.h"
 #include "world/folder.h"
 #include "world/map.h"
@@ -18,12 +19,17 @@ constexpr const char* kUsage =
     "usage: vellumark-world check [FOLDER]\n"
     "       vellumark-world map [FOLDER]\n"
     "       vellumark-world walk [FOLDER] WALKTHROUGH\n"
+    "       vellumark-world --help | --version\n"
+    "\n"
+    "Looks at a Vellumark world folder by the game's own rules and never writes to it.\n"
     "\n"
     "check  reports what is wrong with the world in FOLDER (default: the current\n"
     "       folder), one finding a line; exit code 1 when there is an error\n"
     "map    writes the world as a Graphviz graph:  vellumark-world map | dot -Tsvg > map.svg\n"
     "walk   plays WALKTHROUGH against a scratch copy of the world; exit code 1 when it\n"
-    "       does not hold\n";
+    "       does not hold\n"
+    "\n"
+    "More: man vellumark-world\n";
 
 constexpr int kUsageError = 2;
 
@@ -90,8 +96,12 @@ int main(int argc, char** argv) {
   if (args.empty()) return UsageError("a subcommand is needed");
   const std::string& command = args[0];
   if (command == "-h" || command == "--help" || command == "help") {
-    std::cout << kUsage;
-    return 0;
+    std::cout << kUsage << std::flush;
+    return std::cout ? 0 : 1;
+  }
+  if (command == "--version") {
+    std::cout << "vellumark-world " << vellumark::VersionNumber() << "\n" << std::flush;
+    return std::cout ? 0 : 1;
   }
   if (command == "check" || command == "map") {
     if (args.size() > 2) return UsageError(command + " takes at most one folder");

@@ -3,6 +3,7 @@
 #include "builder/help.h"
 #include "console/run_end.h"
 #include "files/config.h"
+#include "play/information.h"
 #include "play/orderly_end.h"
 #include "game/tunes.h"
 #include "play/turn_loop.h"
@@ -73,7 +74,7 @@ void InitGame(Game& g) {
 }
 
 void CheckParams(Game& g) {
-  const auto& args = g.platform.args;
+  const std::vector<std::string> args = SplitAtBlanks(g.platform.args);
   if (!args.empty() && args[0] == "/?") {
     g.ShowUsage = true;
     EndShowUsage(g);

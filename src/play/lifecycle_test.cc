@@ -1,4 +1,5 @@
 #include "play/lifecycle.h"
+#include "play/information.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,9 @@ TEST(CheckParams, ReadsTheSwitches) {
       {{"x", "/?"}, false, false},    {{"/debug"}, false, true},
       {{"/Debug"}, false, true},      {{"/DEBUG"}, false, true},
       {{"/de", "bug"}, false, true},  {{"plain", "words"}, false, false},
+      // An argument with blanks is split at them, as a command line is.
+      {{"/? x"}, true, false},        {{"", " /?"}, true, false},
+      {{"x /?"}, false, false},
   };
   for (const auto& c : cases) {
     Harness h(c.args);
@@ -75,6 +79,7 @@ TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
       {{"/pheaven"}, "HEAVEN"},         {{"/PHEAVEN"}, "HEAVEN"},
       {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"/Pstart", "/debug"}, "START/DE"},
       {{"/P"}, ""},                     {{"x/Proad"}, "ROAD"},
+      {{"/P heaven"}, "HEAVEN"},        {{"/P  heaven  /debug"}, "HEAVEN/D"},
   };
   for (const auto& c : cases) {
     Harness h(c.args);
@@ -98,6 +103,31 @@ TEST(RunGame, AnEmptyStartPositionEndsAfterTheTitleAndTheTuneWithoutALogRecord) 
   EXPECT_EQ(h.ReadFile("VelLOG.wpd"), "New Start\r\n");
   EXPECT_FALSE(h.speaker.notes.empty());  // the opening tune played first
   EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
+}
+
+}  // namespace
+}  // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+TEST(SplitAtBlanks, GivesTheWordsOfEveryArgument) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(SplitAtBlanks({"/P heaven", "/debug"}), (Args{"/P", "heaven", "/debug"}));
+  EXPECT_EQ(SplitAtBlanks({"  a  b ", "", " "}), (Args{"a", "b"}));
+  EXPECT_EQ(SplitAtBlanks({"tab\tstays"}), (Args{"tab\tstays"}));
+}
+
+TEST(InformationRequest, HelpAndVersionWhereverTheyStand) {
+  EXPECT_EQ(InformationRequest({}), std::nullopt);
+  EXPECT_EQ(InformationRequest({"/?"}), std::nullopt);
+  EXPECT_EQ(InformationRequest({"-help"}), std::nullopt);
+  EXPECT_EQ(InformationRequest({"--version"}), VersionText());
+  const auto help = InformationRequest({"/debug", "--help", "--version"});
+  ASSERT_TRUE(help.has_value());
+  for (const char* named : {"/?", "/DEBUG", "/Pname", "--version", "man vellumark"}) {
+    EXPECT_NE(help->find(named), std::string::npos) << named;
+  }
 }
 
 }  // namespace
