@@ -107,6 +107,46 @@ TEST(TerminalEndToEnd, TypedLineIsEditedAndEchoed) {
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
 }
 
+// The editing keys of a Linux shell work at the prompt, as the terminal
+// sends them.
+TEST(TerminalEndToEnd, EditingKeysMoveAndDeleteInTheLine) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  const std::string prompt = std::string(kPrompt) + " ";
+  const auto shows = [&](const std::string& line) {
+    return tmux.WaitForText(prompt + line + "\n");
+  };
+  tmux.Type("ttake lmp");
+  tmux.SendKeys({"Left", "Left"});
+  tmux.Type("a");
+  ASSERT_TRUE(shows("ttake lamp")) << tmux.Screen();
+  tmux.SendKeys({"Home", "DC"});
+  ASSERT_TRUE(shows("take lamp")) << tmux.Screen();
+  EXPECT_EQ(tmux.CursorColumn(), 22);  // just after "Moves: 1 NSEWUDHQ ?: "
+  tmux.SendKeys({"End", "C-w"});
+  ASSERT_TRUE(shows("take")) << tmux.Screen();
+  tmux.SendKeys({"C-a"});
+  tmux.Type("x");
+  tmux.SendKeys({"C-e"});
+  tmux.Type("y");
+  ASSERT_TRUE(shows("xtake y")) << tmux.Screen();
+  tmux.SendKeys({"Left", "Left", "C-u"});
+  ASSERT_TRUE(shows(" y")) << tmux.Screen();
+  tmux.SendKeys({"C-k"});
+  tmux.Type("n");
+  tmux.SendKeys({"Tab"});
+  tmux.Type("x");
+  ASSERT_TRUE(shows("n x")) << tmux.Screen();
+  tmux.SendKeys({"BSpace", "BSpace", "Home", "Right", "Right", "End", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+  tmux.TypeLine("q");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
+}
+
 // A stop signal at the prompt ends the run in order with 128 + its number,
 // and the terminal gets its own mode back.
 TEST(TerminalEndToEnd, StopSignalsRestoreTheTerminal) {

@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include <algorithm>
+
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/run_end.h"
@@ -10,7 +12,12 @@ namespace {
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kEnter = 13;
 constexpr unsigned char kEscape = 27;
+constexpr unsigned char kCtrlA = 1;
 constexpr unsigned char kCtrlD = 4;
+constexpr unsigned char kCtrlE = 5;
+constexpr unsigned char kCtrlK = 11;
+constexpr unsigned char kCtrlU = 21;
+constexpr unsigned char kCtrlW = 23;
 
 Key Extended(unsigned char scan) { return Key{0, scan}; }
 
@@ -161,70 +168,141 @@ std::optional<Key> KeyDecoder::Utf8(int lead) {
 void LineEditor::Start() {
   line_.clear();
   draft_.clear();
+  cursor_ = shown_at_ = 0;
   browsing_ = history_.size();
 }
 
 LineEditor::Result LineEditor::Apply(const Key& key) {
   if (key.extended()) {
-    if (key.scan == scan::kUp && browsing_ > 0) {
-      if (browsing_ == history_.size()) draft_ = line_;
-      Replace(history_[--browsing_]);
-    } else if (key.scan == scan::kDown && browsing_ < history_.size()) {
-      ++browsing_;
-      Replace(browsing_ == history_.size() ? draft_ : history_[browsing_]);
-    }
+    ApplyExtended(key.scan);
     return Result::kEditing;
   }
   switch (key.ch) {
     case kEnter:
+      ShowCursorAt(line_.size());
       screen_.Write("\r\n");
       if (!line_.empty() && (history_.empty() || history_.back() != line_)) {
         history_.push_back(line_);
       }
       return Result::kDone;
     case kBackspace:
-      if (!line_.empty()) EraseLast();
+      if (cursor_ > 0) Erase(cursor_ - 1, cursor_);
       return Result::kEditing;
     case kEscape:
       Replace({});
       return Result::kEditing;
     case kCtrlD:
       return line_.empty() ? Result::kEndOfInput : Result::kEditing;
-    default:
-      if (key.ch >= 0x20) Append(key.ch);
-      return Result::kEditing;
-  }
-}
-
-void LineEditor::Append(unsigned char ch) {
-  if (line_.size() >= Console::kMaxLine) return;
-  line_ += static_cast<char>(ch);
-  screen_.Write(std::string_view(&line_.back(), 1));
-}
-
-void LineEditor::EraseLast() {
-  // The cell before the cursor, on the row above when the cursor is at the
-  // left edge (a long line wraps).
-  const auto step_back = [this] {
-    int column = screen_.CursorColumn();
-    int row = screen_.CursorRow();
-    if (column > 1) {
-      --column;
-    } else if (row > 1) {
-      column = ScreenModel::kColumns;
-      --row;
+    case kCtrlA:
+      cursor_ = 0;
+      break;
+    case kCtrlE:
+      cursor_ = line_.size();
+      break;
+    case kCtrlU:
+      Erase(0, cursor_);
+      break;
+    case kCtrlK:
+      Erase(cursor_, line_.size());
+      break;
+    case kCtrlW: {
+      std::size_t from = cursor_;
+      while (from > 0 && line_[from - 1] == ' ') --from;
+      while (from > 0 && line_[from - 1] != ' ') --from;
+      Erase(from, cursor_);
+      break;
     }
-    screen_.GotoXY(column, row);
-  };
-  step_back();
-  screen_.Write(" ");
-  step_back();
-  line_.pop_back();
+    case '\t':
+      // As from a pipe: a tab separates words like a blank.
+      Insert(' ');
+      break;
+    default:
+      if (key.ch >= 0x20) Insert(key.ch);
+      break;
+  }
+  ShowCursorAt(cursor_);
+  return Result::kEditing;
+}
+
+void LineEditor::ApplyExtended(unsigned char code) {
+  switch (code) {
+    case scan::kUp:
+      if (browsing_ == 0) return;
+      if (browsing_ == history_.size()) draft_ = line_;
+      Replace(history_[--browsing_]);
+      return;
+    case scan::kDown:
+      if (browsing_ >= history_.size()) return;
+      ++browsing_;
+      Replace(browsing_ == history_.size() ? draft_ : history_[browsing_]);
+      return;
+    case scan::kLeft:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case scan::kRight:
+      if (cursor_ < line_.size()) ++cursor_;
+      break;
+    case scan::kHome:
+      cursor_ = 0;
+      break;
+    case scan::kEnd:
+      cursor_ = line_.size();
+      break;
+    case scan::kDelete:
+      if (cursor_ < line_.size()) Erase(cursor_, cursor_ + 1);
+      break;
+    default:
+      return;
+  }
+  ShowCursorAt(cursor_);
+}
+
+void LineEditor::Insert(unsigned char ch) {
+  if (line_.size() >= Console::kMaxLine) return;
+  line_.insert(cursor_, 1, static_cast<char>(ch));
+  Redraw(cursor_, line_.size() - 1);
+  ++cursor_;
+  ShowCursorAt(cursor_);
+}
+
+void LineEditor::Erase(std::size_t from, std::size_t to) {
+  if (from >= to) return;
+  const std::size_t old_size = line_.size();
+  line_.erase(from, to - from);
+  cursor_ = from;
+  Redraw(from, old_size);
+  ShowCursorAt(cursor_);
 }
 
 void LineEditor::Replace(const std::string& text) {
-  while (!line_.empty()) EraseLast();
-  for (char c : text) Append(static_cast<unsigned char>(c));
+  const std::size_t old_size = line_.size();
+  line_.clear();
+  for (char c : text) {
+    if (line_.size() < Console::kMaxLine) line_ += c;
+  }
+  Redraw(0, old_size);
+  cursor_ = line_.size();
+  ShowCursorAt(cursor_);
+}
+
+void LineEditor::ShowCursorAt(std::size_t index) {
+  // The line's cells follow each other from the cell of shown_at_, across
+  // rows as the line wraps; the screen's cursor is on that cell now.
+  const long here = (screen_.CursorRow() - 1L) * ScreenModel::kColumns + screen_.CursorColumn() - 1;
+  const long there = std::max(0L, here + static_cast<long>(index) - static_cast<long>(shown_at_));
+  screen_.GotoXY(static_cast<int>(there % ScreenModel::kColumns) + 1,
+                 static_cast<int>(there / ScreenModel::kColumns) + 1);
+  shown_at_ = index;
+}
+
+void LineEditor::Redraw(std::size_t from, std::size_t old_size) {
+  ShowCursorAt(from);
+  std::string text = line_.substr(from);
+  if (old_size > line_.size()) text.append(old_size - line_.size(), ' ');
+  // Writing may scroll the screen; the cursor then ends on the cell after
+  // the text all the same, which is where the next move counts from.
+  screen_.Write(text);
+  shown_at_ = from + text.size();
 }
 
 std::string InputLineToCp437(std::string_view utf8) {

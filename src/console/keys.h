@@ -58,8 +58,12 @@ class KeyDecoder {
 };
 
 // Line input with echo on the screen model, as the PC reads a line: Enter
-// ends it, Backspace deletes the last character, Esc the whole line, at most
-// 126 characters. Up and Down recall the lines entered earlier, as shells do.
+// ends it, Backspace deletes the character before the cursor, Esc the whole
+// line, at most 126 characters. Besides, the keys of a Linux shell: Left,
+// Right, Home, End (Ctrl-A, Ctrl-E) move in the line, Delete deletes the
+// character at the cursor, Ctrl-U the text before it, Ctrl-K the text from
+// it on, Ctrl-W the word before it; Tab types a blank; Up and Down recall
+// the lines entered earlier.
 class LineEditor {
  public:
   enum class Result { kEditing, kDone, kEndOfInput };
@@ -73,12 +77,20 @@ class LineEditor {
   const std::string& line() const { return line_; }
 
  private:
-  void Append(unsigned char ch);
-  void EraseLast();
+  void ApplyExtended(unsigned char scan);
+  void Insert(unsigned char ch);
+  // Removes line_[from, to) and shows the line again.
+  void Erase(std::size_t from, std::size_t to);
   void Replace(const std::string& text);
+  // Moves the screen's cursor to the cell of character `index` of the line.
+  void ShowCursorAt(std::size_t index);
+  // Shows the line from `from` on over what showed `old_size` characters.
+  void Redraw(std::size_t from, std::size_t old_size);
 
   ScreenModel& screen_;
   std::string line_;
+  std::size_t cursor_ = 0;     // where the next character goes, 0..line_.size()
+  std::size_t shown_at_ = 0;   // the character whose cell the screen's cursor is on
   std::vector<std::string> history_;
   std::size_t browsing_ = 0;  // index into history_; history_.size() = the new line
   std::string draft_;         // the new line while older ones are shown

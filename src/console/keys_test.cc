@@ -119,8 +119,9 @@ TEST(LineEditor, EditsAndEchoesLikeThePcLineInput) {
       {"backspace deletes the last character", Keys("lool\bk\r"), "look"},
       {"backspace on an empty line does nothing", Keys("\b\bn\r"), "n"},
       {"Esc empties the line", Keys("xyz\x1bn\r"), "n"},
-      {"control keys and other extended keys are ignored",
-       Keys("a\x01") + std::vector<Key>{Ext(scan::kLeft), Ext(scan::kF1)} + Keys("b\r"), "ab"},
+      {"other control keys and extended keys are ignored",
+       Keys("a\x02\x0f") + std::vector<Key>{Ext(scan::kF1), Ext(scan::kPageUp)} + Keys("b\r"),
+       "ab"},
       {"Down with no history does nothing", std::vector<Key>{Ext(scan::kDown)} + Keys("s\r"), "s"},
   };
   for (const auto& c : cases) {
@@ -131,6 +132,104 @@ TEST(LineEditor, EditsAndEchoesLikeThePcLineInput) {
     EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
     EXPECT_EQ(rig.screen.CursorRow(), 2) << c.name;
     EXPECT_EQ(rig.screen.CursorColumn(), 1) << c.name;
+  }
+}
+
+const Key kLeft = Ext(scan::kLeft), kRight = Ext(scan::kRight), kHome = Ext(scan::kHome),
+          kEnd = Ext(scan::kEnd), kDelete = Ext(scan::kDelete);
+
+TEST(LineEditor, MovesAndEditsInsideTheLineAsAShellDoes) {
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    std::string line;
+  } cases[] = {
+      {"Left, then typing inserts", Keys("tke") + std::vector<Key>{kLeft, kLeft} + Keys("a\r"),
+       "take"},
+      {"Right stops at the end", Keys("ab") + std::vector<Key>{kLeft, kRight, kRight} + Keys("c\r"),
+       "abc"},
+      {"Left stops at the start", Keys("b") + std::vector<Key>{kLeft, kLeft} + Keys("a\r"), "ab"},
+      {"Home and End", Keys("ook") + std::vector<Key>{kHome} + Keys("l") + std::vector<Key>{kEnd} +
+                           Keys("!\r"),
+       "look!"},
+      {"Ctrl-A and Ctrl-E", Keys("ook\x01l\x05!\r"), "look!"},
+      {"Backspace deletes before the cursor", Keys("loxok") + std::vector<Key>{kLeft, kLeft} +
+                                                   Keys("\b\r"),
+       "look"},
+      {"Delete deletes at the cursor", Keys("loxok") + std::vector<Key>{kHome, kRight, kRight,
+                                                                         kDelete} + Keys("\r"),
+       "look"},
+      {"Delete at the end does nothing", Keys("n") + std::vector<Key>{kDelete} + Keys("\r"), "n"},
+      {"Ctrl-U deletes before the cursor", Keys("take lamp") + std::vector<Key>{kLeft, kLeft,
+                                                                                 kLeft, kLeft} +
+                                               Keys("\x15" "drop \r"),
+       "drop lamp"},
+      {"Ctrl-K deletes from the cursor on", Keys("take lamp") + std::vector<Key>{kHome, kRight,
+                                                                                  kRight, kRight,
+                                                                                  kRight} +
+                                                Keys("\x0b\r"),
+       "take"},
+      {"Ctrl-W deletes the word before the cursor", Keys("take the lamp  \x17\x17x\r"), "take x"},
+      {"Ctrl-W inside a word", Keys("go north") + std::vector<Key>{kLeft, kLeft} + Keys("\x17\r"),
+       "go th"},
+      {"Esc empties the line wherever the cursor is", Keys("xyz") + std::vector<Key>{kLeft} +
+                                                          Keys("\x1bn\r"),
+       "n"},
+      {"Tab types a blank", Keys("take\tlamp\r"), "take lamp"},
+      {"Enter takes the whole line from anywhere", Keys("look") + std::vector<Key>{kHome} +
+                                                        Keys("\r"),
+       "look"},
+  };
+  for (const auto& c : cases) {
+    EditorRig rig;
+    EXPECT_EQ(rig.Type(c.keys), LineEditor::Result::kDone) << c.name;
+    EXPECT_EQ(rig.editor.line(), c.line) << c.name;
+    EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
+    EXPECT_EQ(rig.screen.CursorRow(), 2) << c.name;
+    EXPECT_EQ(rig.screen.CursorColumn(), 1) << c.name;
+  }
+}
+
+// Whatever keys come, the screen shows the prompt and the line as it stands,
+// across the rows it wraps to and after the screen scrolled, and the cursor
+// stays inside the line's cells.
+TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
+  const std::vector<Key> keys = {Ch('a'), Ch('b'), Ch(' '), Ch('x'), Ch('\t'), Ch(8), Ch(1),
+                                 Ch(5),   Ch(11),  Ch(21),  Ch(23),  kLeft,     kRight, kHome,
+                                 kEnd,    kDelete, Ext(scan::kUp), Ext(scan::kDown)};
+  for (const int start_row : {1, 24, 25}) {
+    EditorRig rig;
+    rig.Type(Keys("look at it\r"));
+    rig.screen.GotoXY(1, start_row);
+    rig.screen.Write("Moves: 1 NSEWUDHQ ?: ");
+    rig.editor.Start();
+    std::uint32_t state = 12345;
+    std::size_t longest = 0;
+    for (int step = 0; step < 3000; ++step) {
+      state = state * 1103515245u + 12345u;
+      // Mostly letters, so the line grows long enough to wrap.
+      const std::size_t pick = (state >> 16) % (keys.size() + 12);
+      rig.editor.Apply(pick < keys.size() ? keys[pick] : Ch('c'));
+      const std::string& line = rig.editor.line();
+      ASSERT_LE(line.size(), 126u);
+      // The prompt's row moves up as the screen scrolls under a long line
+      // (the cell after the line, where the cursor may stand, counts).
+      longest = std::max(longest, line.size());
+      const int rows = static_cast<int>((21 + longest) / 80) + 1;
+      const int first = std::min(start_row, 26 - rows);
+      std::string shown;
+      for (int r = first; r < first + rows && r <= 25; ++r) {
+        std::string text = rig.screen.RowText(r);
+        text.resize(80, ' ');
+        shown += text;
+      }
+      const std::string expected = "Moves: 1 NSEWUDHQ ?: " + line;
+      ASSERT_EQ(shown.substr(0, expected.size()), expected) << "step " << step;
+      ASSERT_EQ(shown.find_first_not_of(' ', expected.size()), std::string::npos) << "step " << step;
+      const int at = (rig.screen.CursorRow() - first) * 80 + rig.screen.CursorColumn() - 1;
+      ASSERT_GE(at, 21) << "step " << step;
+      ASSERT_LE(at, static_cast<int>(expected.size())) << "step " << step;
+    }
   }
 }
 
