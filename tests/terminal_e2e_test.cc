@@ -147,6 +147,93 @@ TEST(TerminalEndToEnd, EditingKeysMoveAndDeleteInTheLine) {
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
 }
 
+// NO_COLOR: the same screens in the terminal's own colours.
+TEST(TerminalEndToEnd, NoColorDrawsWithoutColours) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* value : {"1", ""}) {
+    SCOPED_TRACE(std::string("NO_COLOR=") + value);
+    TempDir dir;
+    MakeWorld(dir.path(), "You stand at the start.");
+    TmuxSession tmux(dir.path(), {std::string("NO_COLOR=") + value, VELLUMARK_BINARY}, "env");
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("You stand at the start."), std::string::npos);
+    const bool coloured = *value == '\0';  // set but empty counts as unset
+    bool any_colour = false;
+    for (const auto& row : tmux.Cells()) {
+      for (const auto& cell : row) any_colour = any_colour || cell.fg != -1 || cell.bg != -1;
+    }
+    EXPECT_EQ(any_colour, coloured) << tmux.ScreenWithColours();
+    tmux.TypeLine("n");
+    ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+    tmux.TypeLine("q");
+    EXPECT_EQ(tmux.WaitForExit(), 0);
+  }
+}
+
+// A terminal that cannot place the cursor gets the plain transcript, as a
+// pipe does: lines one under the other, nothing cleared, the terminal left in
+// its own mode, which echoes what is typed.
+TEST(TerminalEndToEnd, DumbTerminalGetsThePlainTranscript) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  TmuxSession tmux(dir.path(), {"TERM=dumb", VELLUMARK_BINARY}, "env");
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  EXPECT_EQ(tmux.TerminalMode(), tmux.ModeBefore()) << "no raw mode";
+  tmux.TypeLine("n");
+  ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+  tmux.TypeLine("q");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  std::string screen;
+  for (const auto& line : tmux.ScrollbackAndRows()) screen += line + "\n";
+  // The first location is still there above the second, and what was typed
+  // shows once, where the terminal echoed it.
+  const std::size_t title = screen.find("Vellumark v. Beta 8.6");
+  const std::size_t first = screen.find("You stand at the start.");
+  const std::size_t typed = screen.find(std::string(kPrompt) + " n\n");
+  const std::size_t second = screen.find("A cold wind.");
+  EXPECT_LT(title, first) << screen;
+  EXPECT_LT(first, typed) << screen;
+  EXPECT_LT(typed, second) << screen;
+  EXPECT_EQ(screen.find(std::string(kPrompt) + " n\nn\n"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+  EXPECT_EQ(tmux.ScreenWithColours().find("\x1b[3"), std::string::npos) << "no colours";
+}
+
+// The losing ending on a light grey background stays where it stands when
+// the game ends, as the winning one does.
+TEST(TerminalEndToEnd, TheLosingScreenDoesNotScrollAtTheEnd) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  WriteLines(dir.path() / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
+  WriteLines(dir.path() / "Start.wpd", {"Start", "A broom leans here.", "", "", "", "Pit", "", "",
+                                        "", "", "", "BROOMSTICK"});
+  WriteLines(dir.path() / "Pit.wpd", {"Pit FINISH %TC(BACK-GRAY)%", "The pit.", "", "",
+                                      "", "", "Start", "", "", "", "", ""});
+  TmuxSession tmux(dir.path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+  tmux.TypeLine("take broomstick");
+  ASSERT_TRUE(tmux.WaitForText("You are holding :BROOMSTICK")) << tmux.Screen();
+  tmux.TypeLine("n");
+  ASSERT_TRUE(tmux.WaitForText("Better Luck Next Time !!!!!", std::chrono::seconds(30)))
+      << tmux.Screen();
+  const std::vector<std::string> before = tmux.Rows();
+  EXPECT_EQ(before[11], std::string(37, ' ') + "Sorry!!!!! You Lose!") << tmux.Screen();
+  // Two keys, once the tune is over; the ending reads them one at a time.
+  tmux.Type("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux.Type("y");
+  for (int i = 0; i < 100 && !tmux.Exited(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!tmux.Exited()) tmux.Type("z");
+  }
+  ASSERT_EQ(tmux.WaitForExit(std::chrono::seconds(60)), 0) << tmux.Screen();
+  const std::vector<std::string> after = tmux.Rows();
+  EXPECT_EQ(after[11], before[11]) << tmux.Screen();
+  EXPECT_EQ(after[13], before[13]) << tmux.Screen();
+  EXPECT_EQ(after[13], std::string(37, ' ') + "Better Luck Next Time !!!!!") << tmux.Screen();
+}
+
 // A stop signal at the prompt ends the run in order with 128 + its number,
 // and the terminal gets its own mode back.
 TEST(TerminalEndToEnd, StopSignalsRestoreTheTerminal) {

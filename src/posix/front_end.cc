@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "posix/signals.h"
 #include "posix/system_clock.h"
 #include "posix/system_speaker.h"
+#include "posix/terminal_capabilities.h"
 #include "posix/terminal_console.h"
 #include "posix/transcript_console.h"
 
@@ -35,14 +37,29 @@ void ReserveStandardDescriptors() {
   }
 }
 
+// The screen is drawn only on a terminal that can place the cursor; a dumb
+// one gets the plain transcript, as a pipe does.
+bool DrawableTerminal() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  return TerminalCanAddressCursor(
+      std::getenv("TERM"),
+      TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+}
+
+// NO_COLOR set to anything but the empty text turns colour codes off.
+bool ColoursWanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color == nullptr || *no_color == '\0';
+}
+
 }  // namespace
 
 FrontEnd OpenFrontEnd() {
   ReserveStandardDescriptors();
   InstallSignalHandling();
   FrontEnd f;
-  if (isatty(STDOUT_FILENO)) {
-    f.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
+  if (DrawableTerminal()) {
+    f.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
     f.clock = std::make_unique<SystemClock>();
     f.speaker = MakeSystemSpeaker(*f.clock);
   } else {

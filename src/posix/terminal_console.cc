@@ -24,8 +24,6 @@ std::string Cup(int column, int row) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-bool Blank(const Cell& cell) { return cell.ch == ' ' && cell.bg == 0; }
-
 // A row of spaces, whatever their colours, has nothing to reread.
 bool SpacesOnly(const ScreenModel& model, int row) {
   for (int c = 1; c <= kColumns; ++c) {
@@ -44,7 +42,8 @@ int AnsiColour(int pc) {
   return kNormal[pc & 7] + (pc & 8);
 }
 
-std::string SgrFor(const Cell& cell) {
+std::string SgrFor(const Cell& cell, bool colours) {
+  if (!colours) return cell.blink ? "\x1b[0;5m" : "\x1b[0m";
   const int fg = AnsiColour(cell.fg);
   const int bg = AnsiColour(cell.bg & 7);
   std::string out = "\x1b[0;";
@@ -144,9 +143,10 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
     const int i = first + c - 1;
     if (known_[i] && shown_[i] == cell) continue;
     MoveTo(out, c, row);
-    const Cell colours{' ', cell.fg, cell.blink, cell.bg};
+    const Cell colours = colours_ ? Cell{' ', cell.fg, cell.blink, cell.bg}
+                                  : Cell{' ', 7, cell.blink, 0};
     if (!sgr_ || *sgr_ != colours) {
-      out += SgrFor(cell);
+      out += SgrFor(cell, colours_);
       sgr_ = colours;
     }
     AppendUtf8(out, Cp437ToUnicode(cell.ch));
@@ -218,7 +218,7 @@ std::string ScreenPainter::Leave(const ScreenModel& model) const {
   int last = model.CursorColumn() > 1 ? model.CursorRow() : 0;
   for (int r = kRows; r > last; --r) {
     bool written = false;
-    for (int c = 1; c <= kColumns && !written; ++c) written = !Blank(model.At(c, r));
+    for (int c = 1; c <= kColumns && !written; ++c) written = model.At(c, r).ch != ' ';
     if (written) last = r;
   }
   const int row = std::clamp(last - top_, 0, VisibleRows());
@@ -226,7 +226,9 @@ std::string ScreenPainter::Leave(const ScreenModel& model) const {
   return out + Cup(1, row) + "\r\n";
 }
 
-TerminalConsole::TerminalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+TerminalConsole::TerminalConsole(int in_fd, int out_fd, bool colours)
+    : in_fd_(in_fd), out_fd_(out_fd) {
+  painter_.SetColours(colours);
   painter_.Resize(QuerySize(out_fd_));
   painter_.StartPage();
   termios cooked{};

@@ -20,8 +20,9 @@ namespace vellumark {
 // (0-15): the two palettes order red, green and blue differently.
 int AnsiColour(int pc);
 
-// The SGR sequence that selects a cell's colours, from a reset.
-std::string SgrFor(const Cell& cell);
+// The SGR sequence that selects a cell's colours, from a reset; without
+// `colours` only blinking is kept.
+std::string SgrFor(const Cell& cell, bool colours = true);
 
 struct TerminalSize {
   int columns = 80;
@@ -35,6 +36,9 @@ struct TerminalSize {
 // Everything the painter returns is meant to reach the terminal, in order.
 class ScreenPainter {
  public:
+  // Off: no colour codes at all (NO_COLOR); everything else stays.
+  void SetColours(bool on) { colours_ = on; }
+
   // Next paint starts a fresh page: the terminal's lines move up into its
   // scrollback and everything is drawn anew (at start and after a resume).
   void StartPage();
@@ -50,8 +54,9 @@ class ScreenPainter {
   // player can scroll back to a screen the game has cleared. Lines already
   // in the scrollback stay; the next Paint draws the cleared screen.
   std::string KeepInScrollback(const ScreenModel& model);
-  // Colours reset and the cursor on the line below the last one written, so
-  // a shell prompt does not overwrite the screen.
+  // Colours reset and the cursor on the line below the last one that holds
+  // text, so a shell prompt does not overwrite the screen. A coloured
+  // background alone is no text: a screen filled with it stays where it is.
   std::string Leave(const ScreenModel& model) const;
 
   static std::string Notice(TerminalSize size);
@@ -78,13 +83,15 @@ class ScreenPainter {
   int cursor_row_ = 0;
   std::optional<Cell> sgr_;  // the colours in effect; none when not known
   bool notice_shown_ = false;
+  bool colours_ = true;
 };
 
 class TerminalConsole : public Console {
  public:
-  // Draws on `out_fd` (a terminal). Reads keys from `in_fd` in raw mode when
-  // it is a terminal, otherwise whole lines from it.
-  TerminalConsole(int in_fd, int out_fd);
+  // Draws on `out_fd` (a terminal), in colour unless `colours` is off. Reads
+  // keys from `in_fd` in raw mode when it is a terminal, otherwise whole
+  // lines from it.
+  TerminalConsole(int in_fd, int out_fd, bool colours = true);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;

@@ -39,6 +39,31 @@ TEST(SgrFor, SelectsForegroundBackgroundAndBlink) {
   EXPECT_EQ(SgrFor(Cell{'x', 3, false, 0}), "\x1b[0;36;40m");
   EXPECT_EQ(SgrFor(Cell{'x', 14, false, 1}), "\x1b[0;93;44m");
   EXPECT_EQ(SgrFor(Cell{'x', 12, true, 6}), "\x1b[0;91;43;5m");
+  // Without colours only the blinking stays.
+  EXPECT_EQ(SgrFor(Cell{'x', 14, false, 1}, false), "\x1b[0m");
+  EXPECT_EQ(SgrFor(Cell{'x', 12, true, 6}, false), "\x1b[0;5m");
+}
+
+// NO_COLOR: the same screen, with no colour code in any sequence.
+TEST(ScreenPainter, WithoutColoursNoSequenceSelectsAColour) {
+  ScreenModel model;
+  ScreenPainter painter;
+  painter.SetColours(false);
+  painter.StartPage();
+  for (int n = 0; n < 20; ++n) {
+    model.SetTextColor(n);
+    model.SetBackground(n);
+    model.Write("colour " + std::to_string(n) + "\r\n");
+  }
+  const std::string out = painter.Paint(model, 0) + painter.Leave(model);
+  EXPECT_NE(out.find("colour 19"), std::string::npos);
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_of("ABCDHJKmr", at + 2);
+    ASSERT_NE(end, std::string::npos);
+    if (out[end] != 'm') continue;
+    const std::string sgr = out.substr(at, end - at + 1);
+    EXPECT_TRUE(sgr == "\x1b[0m" || sgr == "\x1b[0;5m") << sgr.substr(1);
+  }
 }
 
 // A painter that has drawn the model once on an 80x25 terminal.
@@ -103,6 +128,17 @@ TEST(ScreenPainter, LeaveResetsColoursAndPutsTheCursorBelowTheLastRow) {
   EXPECT_EQ(p.painter.Leave(p.model), "\x1b[0m\x1b[12;1H\r\n");
   ScreenModel empty;
   EXPECT_EQ(p.painter.Leave(empty), "\x1b[0m\x1b[1;1H");
+  // A screen cleared to a background colour, as the losing ending's may be:
+  // the cursor goes below the text, and nothing scrolls.
+  ScreenModel grey;
+  grey.SetBackground(7);
+  grey.Clear();
+  grey.GotoXY(38, 12);
+  grey.Write("Sorry!!!!! You Lose!");
+  grey.GotoXY(38, 14);
+  grey.Write("Better Luck Next Time !!!!!");
+  grey.Write("\r\n");
+  EXPECT_EQ(p.painter.Leave(grey), "\x1b[0m\x1b[14;1H\r\n");
 }
 
 TEST(ScreenPainter, SmallTerminalShowsTheCursorsPartAndANotice) {

@@ -9,7 +9,8 @@
 
 namespace vellumark {
 
-TranscriptConsole::TranscriptConsole(int out_fd, int in_fd) : out_fd_(out_fd), input_(in_fd) {}
+TranscriptConsole::TranscriptConsole(int out_fd, int in_fd)
+    : out_fd_(out_fd), input_(in_fd), terminal_echoes_(isatty(in_fd) == 1) {}
 
 TranscriptConsole::~TranscriptConsole() {
   if (failed_) return;
@@ -69,8 +70,13 @@ std::string TranscriptConsole::ReadLine() {
   std::optional<std::string> line = input_.Next();
   if (!line) throw InputStopped{0};
   if (line->size() > kMaxLine) line->resize(kMaxLine);
-  Write(*line);
-  Write("\r\n");
+  if (terminal_echoes_) {
+    // The terminal showed the line as it was typed, and its Enter ended it.
+    line_has_text_ = false;
+  } else {
+    Write(*line);
+    Write("\r\n");
+  }
   return *line;
 }
 

@@ -30,7 +30,8 @@ class TranscriptConsole : public Console {
   // other byte is its glyph.
   void Write(std::string_view text) override;
   void Flush() override;
-  // Takes the next input line and echoes it after the prompt.
+  // Takes the next input line and echoes it after the prompt, unless the
+  // input is a terminal (a dumb one), which echoes what is typed itself.
   std::string ReadLine() override;
   // Takes the first character of the next input line, or CR when it is empty.
   char ReadKey() override;
@@ -44,6 +45,7 @@ class TranscriptConsole : public Console {
   std::string pending_;  // UTF-8 not yet written
   bool line_has_text_ = false;
   bool failed_ = false;
+  bool terminal_echoes_ = false;
 };
 
 }  // namespace vellumark
