@@ -177,8 +177,16 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
   const auto nothing = [](const fs::path&, Files&) {};
   const std::vector<ReadOnlyCase> cases = {
       {"Start.wpd", "take lamp\nq\n", "Error in Opening File Start.wpd", 4, small_world, nothing},
-      {"North.wpd", "take lamp\nn\ndrop lamp\nq\n", "Error in Opening File North.wpd", 4,
-       small_world, [](const fs::path&, Files& f) { f["Start.wpd"] = StartWithoutLamp(); }},
+      // The lamp that cannot go into North goes back where there is room.
+      {"North.wpd", "take lamp\nn\ndrop lamp\nq\n", "it lies at Start now", 4,
+       small_world,
+       [](const fs::path&, Files& f) {
+         std::string text;
+         for (const auto& line : PositionLines("Start", "North", "", " LAMP", "At the start.")) {
+           text += line + "\r\n";
+         }
+         f["Start.wpd"] = text;
+       }},
       {"North.wpd", kBuildOverNorth, "Error in Opening File North.wpd", 4, small_world, nothing},
       {"VelCFG.wpd", "n\nq\n", "Runtime error 101 at PutConfig.", 101, small_world, nothing},
       {"VelLOG.wpd", "n\nq\n", "WARNING!!! Error in Opening File Vellow.log", 0,

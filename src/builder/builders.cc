@@ -4,6 +4,7 @@
 
 #include "builder/dialogue.h"
 #include "builder/viewer.h"
+#include "console/run_end.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -68,12 +69,23 @@ void JustLike(Game& g) {
   AskInline(g, "Memo:", g.Memo);
   g.Memo = Text("This is Just like + Position ") += g.Memo;
   WriteLn(g, "Room to Copy");
-  g.Position = g.con.ReadLine();
-  // A room that cannot be loaded leaves the current record, which is copied.
-  GetRoom(g, g.Position);
-  ZeeOut(g);
-  WriteLn(g, "Save As File Name(1-8 Characters, no extension):");
-  g.FileName = g.con.ReadLine();
+  // Until the copy is written the player stands where he was: a run that
+  // ends inside the dialogue ends there.
+  const Str<100> stood = g.Position;
+  try {
+    const Str<100> room = g.con.ReadLine();
+    // An empty name ends the run here (GetRoom), with Position unchanged.
+    if (room.empty()) GetRoom(g, "");
+    g.Position = room;
+    // A room that cannot be loaded leaves the current record, which is copied.
+    GetRoom(g, g.Position);
+    ZeeOut(g);
+    WriteLn(g, "Save As File Name(1-8 Characters, no extension):");
+    g.FileName = g.con.ReadLine();
+  } catch (const InputStopped&) {
+    g.Position = stood;
+    throw;
+  }
   WriteSavedAs(g);
   g.Line1 = (Text(g.FileName) += '$') += g.Line1;
   SaveRecord(g);

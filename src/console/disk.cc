@@ -1,6 +1,7 @@
 #include "console/disk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vellumark {
@@ -21,7 +22,28 @@ class StringSource : public ByteSource {
   std::size_t at_ = 0;
 };
 
+// One game at a time: a second lock while one is held would be a game
+// waiting for itself.
+class MemoryLock : public FolderLock {
+ public:
+  explicit MemoryLock(bool& locked) : locked_(locked) {
+    if (locked_) std::abort();
+    locked_ = true;
+  }
+  ~MemoryLock() override { locked_ = false; }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+
+ private:
+  bool& locked_;
+};
+
 }  // namespace
+
+std::unique_ptr<FolderLock> MemoryDisk::Lock() {
+  ++locks_taken_;
+  return std::make_unique<MemoryLock>(locked_);
+}
 
 std::vector<std::string> MemoryDisk::List() {
   std::vector<std::string> names;
@@ -44,6 +66,7 @@ const MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) const {
 }
 
 std::unique_ptr<ByteSource> MemoryDisk::OpenRead(const std::string& name) {
+  if (before_open) before_open(name);
   const Entry* e = Find(name);
   if (e == nullptr) return nullptr;
   return std::make_unique<StringSource>(e->content);

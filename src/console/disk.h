@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,14 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Held by a game while it reads, changes and rewrites a file that another
+// game in the same folder may be changing too; released when destroyed. Never
+// held across a wait for input, so games take turns only for that moment.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
 };
 
 class Disk {
@@ -39,6 +48,9 @@ class Disk {
   virtual bool Replace(const std::string& name, std::string_view content) = 0;
   // Appends to an entry, creating it when missing. false on any failure.
   virtual bool Append(const std::string& name, std::string_view content) = 0;
+  // Waits until no other game holds the folder's lock and takes it. A folder
+  // that no other game can reach needs none (nullptr).
+  virtual std::unique_ptr<FolderLock> Lock() { return nullptr; }
 };
 
 // An in-memory folder, for tests.
@@ -49,6 +61,7 @@ class MemoryDisk : public Disk {
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   bool Replace(const std::string& name, std::string_view content) override;
   bool Append(const std::string& name, std::string_view content) override;
+  std::unique_ptr<FolderLock> Lock() override;
 
   // Direct access for tests.
   void Put(const std::string& name, std::string content);
@@ -56,6 +69,11 @@ class MemoryDisk : public Disk {
   void Remove(const std::string& name);
   // Makes every later write fail.
   bool fail_writes = false;
+  // Called before every OpenRead, as another writer at that moment.
+  std::function<void(const std::string& name)> before_open;
+  // The lock is held now; how often it was taken.
+  bool locked() const { return locked_; }
+  int locks_taken() const { return locks_taken_; }
 
  private:
   struct Entry {
@@ -66,6 +84,8 @@ class MemoryDisk : public Disk {
   const Entry* Find(const std::string& name) const;
   std::vector<Entry> entries_;
   std::uint64_t generation_ = 1;
+  bool locked_ = false;
+  int locks_taken_ = 0;
 };
 
 }  // namespace vellumark

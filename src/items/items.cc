@@ -1,7 +1,11 @@
 #include "items/items.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "console/run_end.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -15,12 +19,89 @@ void TraceHolding(Game& g, std::string_view name) {
   WriteLn(g, std::string("HoldingItem: ") + FlagText(g.HoldingItem));
 }
 
-// Every change to Line12 is written at once to the current location's file.
-void SaveCurrentLocation(Game& g) {
+void NameCurrentFile(Game& g) {
   Text name = g.Position;
   name += ".wpd";
   g.FileName = name;
-  MakeAddFile(g);
+}
+
+// `word` stands in `items` as a whole word. An empty word, as the design's
+// containment test has it, lies in every line that is not empty.
+bool HasWord(std::string_view items, std::string_view word) {
+  if (word.empty()) return !items.empty();
+  for (std::size_t at = items.find(word); at != std::string_view::npos;
+       at = items.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || items[at - 1] == ' ') && (end == items.size() || items[end] == ' ')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The blanks that takes leave behind, closed up: single blanks between words.
+std::string ClosedUp(std::string_view items) {
+  std::string out;
+  for (char c : items) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Line 12 with `item` put down, as a blank and the item after what lies
+// there; when that is too long, after the line closed up. nullopt when the
+// item does not fit even so: a cut item would be lost.
+std::optional<Str<100>> WithItem(std::string_view items, std::string_view item) {
+  if (items.size() + 1 + item.size() <= Str<100>::capacity()) {
+    return Str<100>(std::string(items) + ' ' + std::string(item));
+  }
+  std::string closed = ClosedUp(items);
+  if (!closed.empty()) closed += ' ';
+  closed += item;
+  if (closed.size() > Str<100>::capacity()) return std::nullopt;
+  return Str<100>(closed);
+}
+
+enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile };
+
+// Puts the held item into line 12 of `file_name` as it is now. With
+// `even_if_here`, also when a word like it already lies there: a drop that
+// the player did not ask for (before a take, at the end of a run) must never
+// leave the item nowhere.
+Drop PutDown(Game& g, bool even_if_here) {
+  TraceHolding(g, "DropTheItem");
+  g.NoWayPending = false;
+  g.Item = UpperCase(g.Item);
+  g.Line12 = UpperCase(g.Line12);
+  if (!g.HoldingItem) return Drop::kNothingHeld;
+  Drop result = Drop::kDropped;
+  const ItemsRewrite rewrite = RewriteItems(g, [&](Str<100>& items) {
+    items = UpperCase(items);
+    if (!even_if_here && HasWord(items, g.Item)) {
+      result = Drop::kAlreadyHere;
+      return false;
+    }
+    const auto placed = WithItem(items, g.Item);
+    if (!placed) {
+      result = Drop::kNoRoom;
+      return false;
+    }
+    items = *placed;
+    return true;
+  });
+  if (rewrite == ItemsRewrite::kMissing) return Drop::kNoFile;
+  if (rewrite == ItemsRewrite::kRefused) return result;
+  g.Holding.clear();
+  g.HoldingItem = false;
+  g.Item.clear();
+  return Drop::kDropped;
+}
+
+void SayNoRoom(Game& g) {
+  WriteLn(g, "There is no room here for " + g.Item.str() + ".");
+  WaitKey(g);
 }
 
 // Loads `name`; false when its file cannot be opened. A failed load puts
@@ -63,7 +144,13 @@ bool LoadCurrentLocation(Game& g) {
 
 void TakeItem(Game& g) {
   TraceHolding(g, "TakeItem");
-  if (g.HoldingItem) DropTheItem(g);
+  if (g.HoldingItem) {
+    NameCurrentFile(g);
+    const Drop dropped = PutDown(g, true);
+    // What cannot be put down here stays in the hand, and nothing is taken.
+    if (dropped == Drop::kNoRoom) return SayNoRoom(g);
+    if (dropped == Drop::kNoFile) return;
+  }
   Trace(g, "TakeItem");
   WriteLn(g);
   g.Oldposition = g.Position;
@@ -90,7 +177,11 @@ void TakeTheItem(Game& g) {
   const Text command = UpperCase(g.Item);
   g.Item = FirstWord(Copy(command, 6, Text::capacity()));
   g.Line12 = UpperCase(g.Line12);
-  SaveCurrentLocation(g);
+  NameCurrentFile(g);
+  RewriteItems(g, [](Str<100>& items) {
+    items = UpperCase(items);
+    return true;
+  });
   if (g.DebugOn) {
     WriteLn(g, "Item: " + g.Item.str());
     WriteLn(g, "###" + g.Item.str() + "###");
@@ -106,31 +197,66 @@ void TakeTheItem(Game& g) {
 
 void SliceEm(Game& g) {
   Trace(g, "SliceEm");
-  const long at = static_cast<long>(Pos(g.Item, g.Line12));
-  const long length = static_cast<long>(g.Item.size());
-  Text rest = Copy(g.Line12, 1, at - 1);
-  rest += Copy(g.Line12, at + length, Text::capacity());
-  g.Line12 = rest;
+  // Cut from the file as it is now: an item someone else took meanwhile is
+  // not there to take.
+  const ItemsRewrite rewrite = RewriteItems(g, [&](Str<100>& items) {
+    items = UpperCase(items);
+    const long at = static_cast<long>(Pos(g.Item, items));
+    if (at == 0) return false;
+    const long length = static_cast<long>(g.Item.size());
+    Text rest = Copy(items, 1, at - 1);
+    rest += Copy(items, at + length, Text::capacity());
+    items = rest;
+    return true;
+  });
+  if (rewrite != ItemsRewrite::kWritten) return;
   g.HoldingItem = true;
   g.Holding = g.Item;
-  MakeAddFile(g);
 }
 
 void DropTheItem(Game& g) {
-  TraceHolding(g, "DropTheItem");
-  g.NoWayPending = false;
-  g.Item = UpperCase(g.Item);
-  g.Line12 = UpperCase(g.Line12);
-  if (!g.HoldingItem) return;
-  if (Contains(g.Line12, g.Item)) return;
-  g.Holding.clear();
-  Text items = g.Line12;
-  items += ' ';
-  items += g.Item;
-  g.Line12 = items;
-  g.HoldingItem = false;
-  g.Item.clear();
-  SaveCurrentLocation(g);
+  NameCurrentFile(g);
+  if (PutDown(g, false) == Drop::kNoRoom) SayNoRoom(g);
+}
+
+bool PutDownAtEnd(Game& g) {
+  NameCurrentFile(g);
+  std::optional<RunEnd> failed;  // a write that failed still ends the run so
+  try {
+    const Drop here = PutDown(g, true);
+    if (here == Drop::kDropped || here == Drop::kNothingHeld) return true;
+  } catch (const RunEnd& end) {
+    failed = end;
+  }
+  // Elsewhere, then: Start first, then the first position file where it fits.
+  std::vector<std::string> places = {"Start.wpd"};
+  std::vector<std::string> names = g.store.disk().List();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const auto key = PositionStore::MatchKey(name);
+    if (!key || !key->ends_with(".WPD")) continue;
+    if (*key == "START.WPD" || *key == "VELCFG.WPD" || *key == "VELLOG.WPD") continue;
+    places.push_back(name);
+  }
+  const Str<100> item = g.Item;
+  bool placed = false;
+  for (const std::string& place : places) {
+    g.FileName = place;
+    try {
+      if (PutDown(g, true) != Drop::kDropped) continue;
+    } catch (const RunEnd& end) {
+      if (!failed) failed = end;
+      continue;
+    }
+    const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
+    WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
+                   " now.");
+    placed = true;
+    break;
+  }
+  if (!placed) WriteLn(g, item.str() + " could not be put down anywhere.");
+  if (failed) throw *failed;
+  return placed;
 }
 
 void LookatItem(Game& g) {

@@ -12,6 +12,12 @@ void TakeTheItem(Game& g);
 void SliceEm(Game& g);
 void DropTheItem(Game& g);
 void LookatItem(Game& g);
+// At the end of a run: puts the carried item down where the player stands,
+// also when a word like it lies there already. When it does not fit there (or
+// that file cannot be read or written), it goes into Start or the first
+// position file where it fits, and a line says where. False when it fits
+// nowhere.
+bool PutDownAtEnd(Game& g);
 // The characters in front of the first blank (the whole text when it has none).
 std::string_view FirstWord(std::string_view text);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "console/run_end.h"
 #include "harness.h"
 #include "location/room.h"
@@ -43,10 +46,12 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
       {"lamp keys", nullptr, "TAKE SWORD", "LAMP KEYS", "", false, true},
       {"LAMP", nullptr, "TAKE THE LAMP", "LAMP", "", false, true},
       {"KEYS FOOD WATER", "LAMP", "TAKE FOOD", "KEYS  WATER LAMP", "FOOD", true, false},
-      // KEY is found in KEYS: the drop changes nothing, and the take that
-      // follows lets go of KEY, which then lies nowhere.
-      {"LAMP KEYS", "KEY", "DROP", "LAMP KEYS", "KEY", true, false},
-      {"LAMP KEYS", "KEY", "TAKE LAMP", " KEYS", "LAMP", true, false},
+      // "Already lies here" goes by whole words: KEY is not KEYS.
+      {"LAMP KEYS", "KEY", "DROP", "LAMP KEYS KEY", "", false, false},
+      {"LAMP KEY", "KEY", "DROP", "LAMP KEY", "KEY", true, false},
+      // Before a take the held item is put down, whatever lies there.
+      {"LAMP KEYS", "KEY", "TAKE LAMP", " KEYS KEY", "LAMP", true, false},
+      {"LAMP KEY", "KEY", "TAKE LAMP", " KEY KEY", "LAMP", true, false},
       // TAKE alone looks for an empty word, found in any non-empty line.
       {"LAMP", nullptr, "TAKE", "LAMP", "", true, false},
       {"LAMP", nullptr, "TAKE  LAMP", "LAMP", "", true, false},
@@ -126,6 +131,83 @@ TEST(TakeAndDrop, ANewFileGetsCrLfWhateverTheCurrentRoomUses) {
   MakeAddFile(g);
   EXPECT_EQ(h.ReadFile("Other.wpd"),
             "Start\r\nThe start.\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n");
+}
+
+// An item that would not fit whole into line 12 is never cut: the blanks
+// that takes leave are closed up, and if it still does not fit it stays in
+// the hand.
+TEST(TakeAndDrop, ANearlyFullLineTwelveNeverCutsTheItem) {
+  const std::string gappy = "SWORD" + std::string(85, ' ') + "SHIELD";     // 96 characters
+  const std::string gappy100 = "SWORD" + std::string(89, ' ') + "SHIELD";  // 100
+  std::string packed;
+  for (int i = 0; i < 16; ++i) packed += "SWORD ";
+  packed += "AXE";  // 99 characters, single blanks
+  struct Case {
+    std::string items;
+    const char* typed;
+    std::string saved;
+    const char* holding;
+  } cases[] = {
+      {"SWORD SHIELD", "drop", "SWORD SHIELD LAMP", ""},
+      {gappy, "drop", "SWORD SHIELD LAMP", ""},
+      {gappy100, "drop", "SWORD SHIELD LAMP", ""},
+      {packed, "drop", packed, "LAMP"},
+      {packed, "take sword", packed, "LAMP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items + " / " + c.typed);
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {}, c.items));
+    Game& g = h.game();
+    Hold(g, "LAMP");
+    h.PlayTurns("Start", {c.typed, "k"});
+    EXPECT_EQ(h.Lines("Start.wpd")[11], c.saved);
+    EXPECT_EQ(g.Holding, c.holding);
+    const bool refused = h.console.Transcript().find("There is no room here for LAMP.\n") !=
+                         std::string::npos;
+    EXPECT_EQ(refused, *c.holding != 0);
+    EXPECT_EQ(h.console.Transcript().find("You can't take that."), std::string::npos);
+  }
+}
+
+// Another game or an editor changes the file while this game waits at its
+// prompt: TAKE and DROP change that file as it is then, not as it was loaded.
+TEST(TakeAndDrop, ChangeTheFileAsItIsWhenTheCommandIsTyped) {
+  struct Case {
+    const char* meanwhile;  // line 12 written by someone else after the load
+    const char* held;
+    const char* typed;
+    const char* saved;
+    const char* holding;
+    bool refused;
+  } cases[] = {
+      {"KEY SWORD", nullptr, "take key", " SWORD", "KEY", false},
+      {"SWORD", nullptr, "take key", "SWORD", "", true},  // taken by the other game
+      {"KEY SWORD", "LAMP", "drop", "KEY SWORD LAMP", "", false},
+      {"KEY SWORD", "LAMP", "take key", " SWORD LAMP", "KEY", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.meanwhile) + " / " + c.typed);
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "KEY", {"As loaded."}));
+    Game& g = h.game();
+    if (c.held != nullptr) Hold(g, c.held);
+    const auto edited = Room("Start", {"Attic"}, c.meanwhile, {"As an editor saved it."});
+    bool typed = false;
+    h.console.when_exhausted = [&]() -> std::optional<std::string> {
+      if (typed) return std::nullopt;
+      typed = true;
+      h.WritePosition("Start.wpd", edited);
+      return std::string(c.typed);
+    };
+    h.PlayTurns("Start", {});
+    auto expected = edited;
+    expected[11] = c.saved;
+    EXPECT_EQ(h.Lines("Start.wpd"), expected);
+    EXPECT_EQ(g.Holding, c.holding);
+    const bool refused = h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
+    EXPECT_EQ(refused, c.refused);
+  }
 }
 
 TEST(TakeAndDrop, ACarriedItemCanBeTakenBackWhereItWasDropped) {

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/disk.h"
+#include "console/program_runner.h"
 #include "console/run_end.h"
+#include "console/scripted_console.h"
+#include "console/speaker.h"
 #include "file_size_limit.h"
 #include "harness.h"
 
@@ -338,6 +342,77 @@ TEST(ExtractKeyword, TakesTheWordAfterTheAmpersand) {
   g.Line1 = "Cave &SESAME open it*Cave";
   ReadLinkTarget(g);
   EXPECT_EQ(g.Position, "CAVE    ");
+}
+
+// A game whose world folder is in memory, so a test can act as another
+// writer at the moment the game reads.
+struct MemoryGame {
+  ScriptedConsole console;
+  ScriptedClock clock{console};
+  RecordingSpeaker speaker;
+  RecordingProgramRunner runner;
+  MemoryDisk disk;
+  Platform platform{console, speaker, clock, disk, runner, {}};
+  Game g{platform};
+
+  void Put(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    disk.Put(name, text);
+  }
+  std::vector<std::string> Lines(const std::string& name) {
+    std::vector<std::string> lines;
+    std::istringstream in(*disk.Get(name));
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
+    return lines;
+  }
+};
+
+bool AddSword(Str<100>& items) {
+  items += " SWORD";
+  return true;
+}
+
+TEST(RewriteItems, ChangesTheFileAsItIsNowAndKeepsWhatOthersWroteMeanwhile) {
+  MemoryGame m;
+  m.Put("Start.wpd", Room("Start", {"Cellar"}, "LAMP", {"Old text."}));
+  GetRoom(m.g, "Start");
+  // An editor saves new lines while the game waits for a command.
+  m.Put("Start.wpd", Room("Start", {"Attic"}, "LAMP KEYS", {"New text."}));
+  m.g.FileName = "Start.wpd";
+  EXPECT_EQ(RewriteItems(m.g, AddSword), ItemsRewrite::kWritten);
+  EXPECT_EQ(m.Lines("Start.wpd"), Room("Start", {"Attic"}, "LAMP KEYS SWORD", {"New text."}));
+  EXPECT_EQ(Record(m.g), Room("Start", {"Attic"}, "LAMP KEYS SWORD", {"New text."}));
+  EXPECT_EQ(m.disk.locks_taken(), 1);
+  EXPECT_FALSE(m.disk.locked());
+}
+
+TEST(RewriteItems, AChangeBetweenReadingAndReplacingMakesItReadAgain) {
+  MemoryGame m;
+  m.Put("Start.wpd", Room("Start", {}, "LAMP"));
+  int opens = 0;
+  m.disk.before_open = [&](const std::string& name) {
+    // The second look, just before the replacement, finds an editor's save.
+    if (name == "Start.wpd" && ++opens == 2) m.Put("Start.wpd", Room("Start", {}, "LAMP ROPE"));
+  };
+  m.g.FileName = "Start.wpd";
+  EXPECT_EQ(RewriteItems(m.g, AddSword), ItemsRewrite::kWritten);
+  EXPECT_EQ(m.Lines("Start.wpd")[11], "LAMP ROPE SWORD");
+  EXPECT_GE(opens, 4);
+}
+
+TEST(RewriteItems, WritesNothingWhenTheChangeDoesNotApplyOrTheFileIsGone) {
+  MemoryGame m;
+  m.Put("Start.wpd", Room("Start", {}, "lamp"));
+  m.g.FileName = "Start.wpd";
+  const std::string before = *m.disk.Get("Start.wpd");
+  EXPECT_EQ(RewriteItems(m.g, [](Str<100>&) { return false; }), ItemsRewrite::kRefused);
+  EXPECT_EQ(*m.disk.Get("Start.wpd"), before);
+  EXPECT_EQ(m.g.Line12, "lamp");
+  m.g.FileName = "Gone.wpd";
+  EXPECT_EQ(RewriteItems(m.g, AddSword), ItemsRewrite::kMissing);
+  EXPECT_EQ(m.disk.Get("Gone.wpd"), nullptr);
+  EXPECT_FALSE(m.disk.locked());
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ void ParseInput(Game& g) {
     // loaded yet. It is loaded now, as the next turn would have: the item goes
     // into that location's own file, and a name without a file falls back to
     // where the player stood, so it never becomes the next run's start.
-    if (g.Position == shown || LoadCurrentLocation(g)) DropTheItem(g);
+    // An item that cannot go there goes elsewhere, never nowhere.
+    if (!(g.Position == shown)) LoadCurrentLocation(g);
+    PutDownAtEnd(g);
   }
 }
 

@@ -25,6 +25,7 @@ void AwaitKeys(Game& g, int keys) {
 }
 
 [[noreturn]] void SaveAndEnd(Game& g) {
+  g.HoldingItem = false;  // the ending has used the object up
   g.Position = "Start";
   PutConfig(g);
   MakeLogFile(g);

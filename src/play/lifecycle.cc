@@ -3,6 +3,7 @@
 #include "builder/help.h"
 #include "console/run_end.h"
 #include "files/config.h"
+#include "items/items.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
 #include "game/tunes.h"
@@ -34,6 +35,19 @@ std::string TwoDigits(int n) {
   PutConfig(g);
   MakeLogFile(g);
   EndShowUsage(g);
+}
+
+// Every end of a run puts the carried item down first; whatever fails while
+// doing so, the run ends as it was going to.
+void PutDownBeforeTheEnd(Game& g) {
+  if (!g.HoldingItem) return;
+  g.DebugOn = false;  // nothing waits for a key any more
+  try {
+    PutDownAtEnd(g);
+  } catch (const RunEnd&) {
+  } catch (const RuntimeError&) {
+  } catch (const InputStopped&) {
+  }
 }
 
 int Report(Game& g, const RuntimeError& e) {
@@ -105,6 +119,7 @@ int RunGame(Platform& platform) {
       try {
         StartUp(g);
       } catch (const EndOfPlayRequest&) {
+        PutDownBeforeTheEnd(g);
         EndShowUsage(g);
       }
     } catch (const InputStopped& stop) {
@@ -113,6 +128,7 @@ int RunGame(Platform& platform) {
       return stop.signal == 0 ? 0 : 128 + stop.signal;
     }
   } catch (const RunEnd& end) {
+    if (end.exit_code != 0) PutDownBeforeTheEnd(g);
     try {
       g.con.Flush();
     } catch (const RuntimeError& e) {
@@ -120,6 +136,7 @@ int RunGame(Platform& platform) {
     }
     return end.exit_code;
   } catch (const RuntimeError& e) {
+    PutDownBeforeTheEnd(g);
     return Report(g, e);
   } catch (const InputStopped& stop) {
     // Input stopped again while the run was ending in order.

@@ -12,9 +12,11 @@ void OrderlyEnd(Game& g, int) {
   // one while the trace is on).
   g.DebugOn = false;
   // The command in progress is abandoned: whatever it left in memory is
-  // dropped by loading the location afresh. If it cannot be loaded, no
-  // position file is written, so the lines in memory never reach a file.
-  if (LoadCurrentLocation(g)) DropTheItem(g);
+  // dropped by loading the location afresh (the log records its lines). The
+  // item goes into the file as it is now, so lines in memory never reach a
+  // file.
+  LoadCurrentLocation(g);
+  PutDownAtEnd(g);
   PutConfig(g);
   MakeLogFile(g);
 }

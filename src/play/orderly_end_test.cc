@@ -54,6 +54,57 @@ TEST(OrderlyEnd, EndOfInputOrASignalPutsTheCarriedItemDownAndSavesTheRun) {
   }
 }
 
+// However a run ends, the carried item lies in exactly one file afterwards:
+// where the player stood, or, when there is no room there, at Start.
+TEST(EveryEnd, PutsTheCarriedItemDownWhereThePlayerStood) {
+  const std::string full(100, 'X');
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    int signal;
+    int exit_code;
+    const char* room;    // where the lamp lies afterwards
+    const char* stored;  // line 2 of the configuration afterwards
+    std::string cellar_items = "";
+  } cases[] = {
+      {"a line number that is no number", {"take lamp", "n", "zmodify", "k", "nine"}, 0, 106,
+       "Cellar.wpd", "Start"},
+      {"input ends inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start"}, 0, 0,
+       "Cellar.wpd", "Cellar"},
+      {"Ctrl-C inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start", "k"}, 2, 130,
+       "Cellar.wpd", "Cellar"},
+      {"no room to copy", {"take lamp", "n", "zjustlike", "memo", ""}, 0, 0, "Cellar.wpd",
+       "Start"},
+      {"quit where line 12 is full", {"take lamp", "n", "q"}, 0, 0, "Start.wpd", "Cellar", full},
+      {"input ends where line 12 is full", {"take lamp", "n"}, 0, 0, "Start.wpd", "Cellar", full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    MakeWorld(h);
+    h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, c.cellar_items, {"Damp."}));
+    h.console.AddInputs(c.script);
+    if (c.signal != 0) h.console.AddStop(c.signal);
+    EXPECT_EQ(h.Run(), c.exit_code) << h.console.Transcript();
+    int lamps = 0;
+    for (const char* file : {"Start.wpd", "Cellar.wpd"}) {
+      lamps += testing::Occurrences(h.Lines(file)[11], "LAMP");
+    }
+    EXPECT_EQ(lamps, 1);
+    EXPECT_EQ(testing::Occurrences(h.Lines(c.room)[11], "LAMP"), 1);
+    EXPECT_EQ(h.Lines("VelCFG.wpd")[1], c.stored);
+    for (const std::string& file : h.Files()) {
+      EXPECT_TRUE(file == "Start.wpd" || file == "Cellar.wpd" || file.rfind("Vel", 0) == 0)
+          << file;
+    }
+    if (!c.cellar_items.empty()) {
+      EXPECT_EQ(h.Lines("Cellar.wpd")[11], c.cellar_items);
+      EXPECT_NE(h.console.Transcript().find("LAMP could not be put down here; it lies at Start now."),
+                std::string::npos);
+    }
+  }
+}
+
 TEST(OrderlyEnd, AbandonsTheCommandInProgressAndSavesNothingHalfTyped) {
   Harness h;
   MakeWorld(h);
@@ -72,7 +123,7 @@ TEST(OrderlyEnd, AbandonsTheCommandInProgressAndSavesNothingHalfTyped) {
   EXPECT_NE(log.find("Start\r\nThe start.\r\n"), std::string::npos);
 }
 
-TEST(OrderlyEnd, WritesNoPositionFileWhenTheLocationCannotBeLoaded) {
+TEST(OrderlyEnd, AnItemWhoseLocationFileVanishedGoesWhereItFitsAndNoFileIsMade) {
   Harness h;
   MakeWorld(h);
   h.console.AddInput("take lamp");
@@ -83,7 +134,9 @@ TEST(OrderlyEnd, WritesNoPositionFileWhenTheLocationCannotBeLoaded) {
   };
   EXPECT_EQ(h.Run(), 0);
   EXPECT_FALSE(h.Exists("Start.wpd"));
-  EXPECT_EQ(h.Lines("Cellar.wpd")[11], "");
+  EXPECT_EQ(h.Lines("Cellar.wpd")[11], " LAMP");
+  EXPECT_NE(h.console.Transcript().find("LAMP could not be put down here; it lies at Cellar now."),
+            std::string::npos);
   EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
 }
 

@@ -13,6 +13,7 @@
 
 #include "console/disk.h"
 #include "console/run_end.h"
+#include "posix/folder_lock.h"
 
 namespace vellumark {
 namespace {
@@ -206,6 +207,8 @@ class RealDisk : public Disk {
     }
     return (::close(fd) == 0) && ok;
   }
+
+  std::unique_ptr<FolderLock> Lock() override { return LockFolder(dir_); }
 
  private:
   // Opens `name` for reading without leaving the folder: a symbolic link is

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +157,28 @@ TEST_F(RealDiskTest, GenerationChangesWhenEntriesChange) {
   fs::rename(world / "Road.wpd", world / "Lane.wpd");
   EXPECT_NE(disk->Generation(), one);
   EXPECT_FALSE(disk->Settled());  // changed just now
+}
+
+// Games in one folder take the lock in turn; it lies on the folder itself, so
+// no lock file ever joins the author's files.
+TEST(RealDiskLock, KeepsOtherGamesOutUntilReleasedAndLeavesNoFile) {
+  TempDir dir;
+  Write(dir.path() / "Start.wpd", "Start\r\n");
+  const auto disk = MakeRealDisk(dir.path().string());
+  const auto other_game = [&dir] {
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+  };
+  {
+    const auto lock = disk->Lock();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(other_game());
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Start.wpd"});
+  }
+  EXPECT_TRUE(other_game());
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Start.wpd"});
 }
 
 }  // namespace
