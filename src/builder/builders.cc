@@ -44,7 +44,7 @@ void BuildRoom(Game& g) {
   while (!confirmed) {
     WriteLn(g, g.Memo);
     Ask(g, "Full Name of New Position", g.Line1);
-    AskInline(g, "FILE this position as... (1-8 Characters, no extension:)", g.FileName);
+    AskFileName(g, "FILE this position as... (1-8 Characters, no extension:)", true);
     WriteSavedAs(g);
     Ask(g, "Describe (1 of 4)", g.Line2);
     Ask(g, "Describe (2 of 4)", g.Line3);
@@ -58,6 +58,7 @@ void BuildRoom(Game& g) {
     AskInline(g, "Down to..", g.Line11);
     Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line12);
     ShowRoom(g);
+    WriteReplaced(g, {SavedFile(g.FileName.view())});
     WriteLn(g, "Is Room OK ?");
     confirmed = Confirmed(g);
   }
@@ -80,13 +81,19 @@ void JustLike(Game& g) {
     // A room that cannot be loaded leaves the current record, which is copied.
     GetRoom(g, g.Position);
     ZeeOut(g);
-    WriteLn(g, "Save As File Name(1-8 Characters, no extension):");
-    g.FileName = g.con.ReadLine();
+    // There is no preview to confirm: a name that would replace a file is
+    // confirmed on its own, and any other answer asks for a name again.
+    for (;;) {
+      AskFileName(g, "Save As File Name(1-8 Characters, no extension):", false);
+      WriteSavedAs(g);
+      if (!WriteReplaced(g, {SavedFile(g.FileName.view())})) break;
+      WriteLn(g, "Replace it ?");
+      if (Confirmed(g)) break;
+    }
   } catch (const InputStopped&) {
     g.Position = stood;
     throw;
   }
-  WriteSavedAs(g);
   g.Line1 = (Text(g.FileName) += '$') += g.Line1;
   SaveRecord(g);
 }
@@ -97,8 +104,7 @@ void WriteBook(Game& g) {
   Str<100> read_to;
   while (!confirmed) {
     WriteLn(g, "Insert READ in = " + g.Line1.str());
-    WriteLn(g, "This page will be Filed As (1-8 Characters, no extension):");
-    g.FileName = g.con.ReadLine();
+    AskFileName(g, "This page will be Filed As (1-8 Characters, no extension):", false);
     WriteSavedAs(g);
     g.Line1 = g.FileName;
     Ask(g, "Describe Page Line 1 (1 of 4)", g.Line2);
@@ -112,6 +118,7 @@ void WriteBook(Game& g) {
     g.Line1 += "        @";
     g.Line1 += g.Position;
     ShowRoom(g);
+    WriteReplaced(g, {SavedFile(g.FileName.view())});
     WriteLn(g, "Is Page OK ?");
     confirmed = Confirmed(g);
   }

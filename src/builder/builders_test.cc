@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/run_end.h"
+#include "builder/make_five.h"
 #include "harness.h"
 #include "location/room.h"
 
@@ -167,27 +169,120 @@ TEST(BuildRoom, ARefusedPassAsksEverythingAgainAndOnlyTheConfirmedOneIsSaved) {
             std::string::npos);
 }
 
-TEST(BuildRoom, ANameThatLeavesTheWorldFolderWritesNothingAndEndsWithCode4) {
-  for (const std::string name : {"../Attic", "sub/Attic"}) {
-    SCOPED_TRACE(name);
-    Harness h;
-    std::filesystem::create_directory(h.dir.path() / "sub");
-    const auto outside = h.dir.path().parent_path() / "Attic.wpd";
-    const bool was_outside = std::filesystem::exists(outside);
-    Game& g = StandAt(h, "Hall", kHall);
-    h.console.AddInputs(AtticPass(name));
-    h.console.AddInput("y");
-    try {
-      BuildRoom(g);
-      ADD_FAILURE() << "saved";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.exit_code, 4);
+// A name that cannot be a file is found out when it is typed: the builder
+// says so and asks for the name again, and the rest of the dialogue goes on.
+TEST(Builders, AskAgainForANameThatCannotBeAFile) {
+  struct Builder {
+    const char* what;
+    void (*run)(Game&);
+    std::vector<std::string> before;  // typed before the name
+    std::vector<std::string> after;   // typed after it
+    std::vector<std::string> files;   // written, besides Hall and Cellar
+  } builders[] = {
+      {"ZBUILD", BuildRoom, {"Attic {DARK}"},
+       {"Low beams.", "A round window.", "", "Dust everywhere.", "Roof", "", "", "", "", "Hall",
+        "TRUNK", "y"},
+       {"Attic.wpd"}},
+      {"ZWRITEBOOK", WriteBook, {}, {"Chapter one.", "", "", "", "Page2", "y"}, {"Attic.wpd"}},
+      {"ZJUSTLIKE", JustLike, {"memo", "Cellar", ""}, {}, {"Attic.wpd"}},
+      {"ZMAKEFIVE", MakeFive, {"The Tall Tower"}, {"Alpha", "Beta", "Gamma", "Delta", "y", "", ""},
+       {"Attic1.wpd", "Attic2.wpd", "Attic3.wpd", "Attic4.wpd", "Attic5.wpd"}},
+  };
+  struct Name {
+    const char* typed;
+    const char* why;
+  } names[] = {
+      {"", "That cannot be a file name: type another."},
+      {"   ", "That cannot be a file name: type another."},
+      {"../Attic", "That cannot be a file name: type another."},
+      {"sub/Attic", "That cannot be a file name: type another."},
+  };
+  for (const Builder& b : builders) {
+    std::vector<Name> tried(std::begin(names), std::end(names));
+    // Only 8 characters count: the five names of a long base are one file.
+    if (b.run == MakeFive) tried.push_back({"Lighthse", "Only 8 characters of a name count: type a shorter one."});
+    for (const Name& name : tried) {
+      SCOPED_TRACE(std::string(b.what) + " '" + name.typed + "'");
+      Harness h;
+      std::filesystem::create_directory(h.dir.path() / "sub");
+      h.WritePosition("Cellar.wpd", kCellar);
+      Game& g = StandAt(h, "Hall", kHall);
+      h.console.AddInputs(b.before);
+      h.console.AddInputs({name.typed, "Attic"});
+      h.console.AddInputs(b.after);
+      b.run(g);
+      EXPECT_NE(h.console.Transcript().find(std::string(name.typed) + "\n" + name.why + "\n"),
+                std::string::npos);
+      std::vector<std::string> expected = b.files;
+      expected.insert(expected.end(), {"Cellar.wpd", "Hall.wpd", "sub"});
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(h.Files(), expected);
+      EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() / "sub"));
+      EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
     }
-    EXPECT_NE(h.console.Transcript().find("Error in Opening File " + name + ".wpd\n"),
-              std::string::npos);
-    EXPECT_EQ(std::filesystem::exists(outside), was_outside);
-    EXPECT_TRUE(std::filesystem::is_empty(h.dir.path() / "sub"));
-    EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  }
+  Harness h;
+  Game& g = StandAt(h, "Hall", kHall);
+  h.console.AddInputs(AtticPass("Attic"));
+  h.console.AddInput("y");
+  BuildRoom(g);
+  EXPECT_EQ(h.Lines("Attic.wpd"), kAtticFile);
+}
+
+// Before the question, a builder names every existing file that the answer
+// would replace; ZJUSTLIKE, which asks nothing else, asks about that alone.
+TEST(Builders, NameTheFilesTheAnswerWouldReplace) {
+  struct Case {
+    const char* what;
+    void (*run)(Game&);
+    std::vector<std::string> script;
+    std::string shown;  // right before the question
+    std::vector<std::string> replaced;
+  } cases[] = {
+      {"ZBUILD over 8 significant characters", BuildRoom, AtticPass("Fronhallway"),
+       "\nThis replaces the file Fronhall.wpd\nIs Room OK ?\n", {"Fronhall.wpd"}},
+      {"ZBUILD of a new name", BuildRoom, AtticPass("Attic"), "\n\nIs Room OK ?\n", {}},
+      {"ZMAKEFIVE over a chain", MakeFive,
+       {"The Tall Tower", "Tower", "Alpha", "Beta", "Gamma", "Delta"},
+       "\nThis replaces the file Tower2.wpd\nThis replaces the file TOWER5.wpd\n"
+       "Is Basic Room OK ?\n",
+       {"Tower2.wpd", "TOWER5.wpd"}},
+      {"ZWRITEBOOK over a room", WriteBook,
+       {"cellar", "Chapter one.", "", "", "", "Page2"},
+       "\nThis replaces the file Cellar.wpd\nIs Page OK ?\n", {"Cellar.wpd"}},
+      {"ZJUSTLIKE onto a room", JustLike, {"memo", "Hall", "", "Cellar"},
+       "Cellar\nThis will be saved as Cellar.wpd for ease of editing in Wordpad\n"
+       "This replaces the file Cellar.wpd\nReplace it ?\n",
+       {"Cellar.wpd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WritePosition("Cellar.wpd", kCellar);
+    h.WritePosition("Tower2.wpd", kLibrary);
+    h.WritePosition("TOWER5.wpd", kLibrary);
+    h.WritePosition("Fronhall.wpd", kLibrary);
+    Game& g = StandAt(h, "Hall", kHall);
+    h.console.AddInputs(c.script);
+    // Refused first: nothing is written, and the dialogue asks again.
+    h.console.AddInput("n");
+    h.console.AddInputs(c.run == JustLike ? std::vector<std::string>{"Cellar"} : c.script);
+    h.console.AddInputs({"y", "", ""});
+    const auto before = h.ReadFile("Cellar.wpd");
+    c.run(g);
+    const std::string out = h.console.Transcript();
+    const std::size_t question = out.find(c.shown);
+    EXPECT_NE(question, std::string::npos) << out;
+    for (const std::string& file : c.replaced) {
+      EXPECT_EQ(testing::Occurrences(out, "This replaces the file " + file + "\n"), 2) << file;
+    }
+    if (c.replaced.empty()) {
+      EXPECT_EQ(out.find("This replaces"), std::string::npos);
+    }
+    // Confirmed the second time: the named file is replaced.
+    if (c.replaced == std::vector<std::string>{"Cellar.wpd"}) {
+      EXPECT_NE(h.ReadFile("Cellar.wpd"), before);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "builder/make_five.h"
 
 #include <string>
+#include <vector>
 
 #include "builder/builders.h"
 #include "builder/dialogue.h"
@@ -14,6 +15,13 @@ Str<100> Numbered(const Str<20>& base, int k) {
   return name;
 }
 
+// The five files a base name is saved under, as SaveRecord names them.
+std::vector<Str<20>> ChainFiles(const Str<20>& base) {
+  std::vector<Str<20>> files;
+  for (int k = 1; k <= 5; ++k) files.push_back(SavedFile(Str<20>(Numbered(base, k)).view()));
+  return files;
+}
+
 }  // namespace
 
 void MakeFive(Game& g) {
@@ -22,8 +30,8 @@ void MakeFive(Game& g) {
   while (!confirmed) {
     WriteLn(g, "Full Name of Room");
     g.Line1 = g.con.ReadLine();
-    g.con.Write("Give a base name: FILE AS... (1-7 Characters, no extension):");
-    g.FileName = g.con.ReadLine();
+    AskFileName(g, "Give a base name: FILE AS... (1-7 Characters, no extension):", true,
+                ChainFiles);
     WriteSavedAs(g);
     WriteLn(g, "Temporarily Describe (1 of 4)");
     g.Line2 = g.con.ReadLine();
@@ -35,6 +43,7 @@ void MakeFive(Game& g) {
     g.Line5 = g.con.ReadLine();
     for (int n = 6; n <= 12; ++n) g.Line(n).clear();
     ShowRoom(g);
+    WriteReplaced(g, ChainFiles(g.FileName));
     WriteLn(g, "Is Basic Room OK ?");
     confirmed = Confirmed(g);
   }

@@ -89,22 +89,6 @@ TEST(MakeFive, WritesFiveRoomsLinkedNorthAndSouthFromWhereItWasTyped) {
   EXPECT_EQ(out, dialogue);
 }
 
-TEST(MakeFive, ABaseNameOfEightCharactersLeavesOnlyTheFifthRecord) {
-  Harness h;
-  Game& g = StandAtStart(h);
-  h.console.AddInputs(TowerPass("Lighthse"));
-  h.console.AddInputs({"t", "", ""});
-
-  MakeFive(g);
-
-  const auto files = h.Files();
-  ASSERT_EQ(files.size(), 2u);
-  const std::string chain = files[0] == "Start.wpd" ? files[1] : files[0];
-  EXPECT_EQ(h.Lines(chain),
-            (std::vector<std::string>{"Lighthse5", "Alpha Link #5", "Beta", "Gamma", "Delta",
-                                      "Lighthse5", "Lighthse4", "", "", "", "", ""}));
-}
-
 TEST(MakeFive, ARefusedPassKeepsNothingAndWritesNothing) {
   Harness h;
   Game& g = StandAtStart(h);
