@@ -149,11 +149,12 @@ TEST(HostileWorld, BuildersNeverWriteOutsideTheFolder) {
       ExpectStayedInside(s, outside, r);
       // Typed control bytes arrive as "?"; such a name, or "..", which
       // becomes "...wpd", is a file of the folder like any other. One
-      // holding "/" is not.
+      // holding "/" is not: it is refused as it is typed.
       const bool holdable = name.find('/') == std::string::npos;
       if (!holdable) {
-        EXPECT_EQ(r.exit_code, 4) << r.out;
-        EXPECT_NE(r.out.find("Error in Opening File "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("That cannot be a file name: type another."), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("Error in Opening File "), std::string::npos) << r.out;
       }
       for (const auto& entry : fs::directory_iterator(s.world)) {
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
