@@ -5,7 +5,7 @@ FUZZ      ?= build-fuzz
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build configure test test-sanitize play bench fuzz package clean
+.PHONY: all build configure web test test-sanitize play bench fuzz package clean
 
 all: build
 
@@ -16,11 +16,18 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The browser game (needs emscripten, node and npm): build/web/vellumark-player.html,
+# the page that `vellumark-world web` fills with a world.
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target web
+
+# The tests need the browser game too where it can be built.
 test: build
+	cmake --build $(BUILD) -j $(JOBS) --target web_for_tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(ASAN) $(if $(wildcard $(ASAN)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=Debug -DVELLUMARK_SANITIZE=ON -DVELLUMARK_BENCH=OFF
+	cmake -S . -B $(ASAN) $(if $(wildcard $(ASAN)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=Debug -DVELLUMARK_SANITIZE=ON -DVELLUMARK_BENCH=OFF -DVELLUMARK_WEB=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
@@ -38,7 +45,7 @@ bench: build
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS  = $(patsubst fuzz/%_fuzz.cc,%,$(wildcard fuzz/*_fuzz.cc))
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ) $(if $(wildcard $(FUZZ)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMARK_FUZZ=ON -DVELLUMARK_SANITIZE=ON -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF
+	CXX=clang++ cmake -S . -B $(FUZZ) $(if $(wildcard $(FUZZ)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMARK_FUZZ=ON -DVELLUMARK_SANITIZE=ON -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF -DVELLUMARK_WEB=OFF
 	cmake --build $(FUZZ) -j $(JOBS)
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/findings/$$t; \
@@ -51,6 +58,7 @@ fuzz:
 
 # The Debian package, written into the build folder.
 package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target web_for_tests
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:

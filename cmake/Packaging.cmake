@@ -46,6 +46,11 @@ if(VELLUMARK_MAN_OUTPUTS)
 endif()
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The player page that `vellumark-world web` fills with a world (`make web`
+# builds it; `make package` does so first).
+if(VELLUMARK_WEB_ENABLED)
+  install(FILES ${VELLUMARK_PLAYER} DESTINATION ${CMAKE_INSTALL_DATADIR}/vellumark/web OPTIONAL)
+endif()
 # Walkthroughs of the example world, for `vellumark-world walk`.
 file(GLOB VELLUMARK_WALKTHROUGHS ${PROJECT_SOURCE_DIR}/walkthroughs/*.walk)
 if(VELLUMARK_WALKTHROUGHS)

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 // Lowest first.
 const std::vector<std::string> kLayers = {"console", "game",  "location", "files", "items",
-                                          "builder", "play",  "world",    "posix", "main"};
+                                          "builder", "play",  "world",    "web",   "posix",
+                                          "main"};
 
 struct Include {
   std::string file;

@@ -151,6 +151,9 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   installed.push_back("usr/bin/vellumark-world");
   installed.push_back("usr/share/man/man1/vellumark-world.1.gz");
 #endif
+#ifdef VELLUMARK_PLAYER_PAGE
+  installed.push_back("usr/share/vellumark/web/vellumark-player.html");
+#endif
   for (const auto& file : installed) EXPECT_TRUE(fs::exists(root.path() / file)) << file;
 
   // The installed manual page, as `man -l` shows it to a reader.
@@ -197,6 +200,16 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
     const Result won = RunCommand({tool, "walk", world.path(), walk});
     EXPECT_EQ(won.exit_code, 0) << won.out << won.err;
   }
+#endif
+#ifdef VELLUMARK_PLAYER_PAGE
+  // The installed tool publishes the world with the installed player page,
+  // no build tree needed.
+  TempDir site;
+  const Result web = RunCommand({tool, "web", world.path(), "-o", site.path() / "play.html"});
+  EXPECT_EQ(web.exit_code, 0) << web.out << web.err;
+  const std::string page = Slurp(site.path() / "play.html");
+  EXPECT_EQ(page.find("@@VELLUMARK_WORLD@@"), std::string::npos);
+  EXPECT_NE(page.find("createVellumark"), std::string::npos) << "the game module is inlined";
 #endif
 }
 

@@ -40,6 +40,11 @@ class MemoryLock : public FolderLock {
 
 }  // namespace
 
+bool IsPlainEntryName(std::string_view name) {
+  return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::unique_ptr<FolderLock> MemoryDisk::Lock() {
   ++locks_taken_;
   return std::make_unique<MemoryLock>(locked_);

@@ -53,6 +53,12 @@ class Disk {
   virtual std::unique_ptr<FolderLock> Lock() { return nullptr; }
 };
 
+// True for a name that can only mean an entry of the folder itself: not
+// empty, not "." or "..", without "/" or NUL, at most 255 bytes (the longest
+// entry name file systems keep). Every disk that stands for a real folder
+// refuses the others.
+bool IsPlainEntryName(std::string_view name);
+
 // An in-memory folder, for tests.
 class MemoryDisk : public Disk {
  public:

@@ -1,7 +1,9 @@
-// vellumark-world: checks a world folder, draws its map, plays walkthroughs.
+// vellumark-world: checks a world folder, draws its map, plays walkthroughs,
+// publishes it as a web page.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "world/check.h"
 #include "world/folder.h"
 #include "world/map.h"
+#include "world/page.h"
 #include "world/walk.h"
 #include "posix/real_disk.h"
 
@@ -19,6 +22,7 @@ constexpr const char* kUsage =
     "usage: vellumark-world check [FOLDER]\n"
     "       vellumark-world map [FOLDER]\n"
     "       vellumark-world walk [FOLDER] WALKTHROUGH\n"
+    "       vellumark-world web [FOLDER] -o PAGE.html\n"
     "       vellumark-world --help | --version\n"
     "\n"
     "Looks at a Vellumark world folder by the game's own rules and never writes to it.\n"
@@ -28,6 +32,8 @@ constexpr const char* kUsage =
     "map    writes the world as a Graphviz graph:  vellumark-world map | dot -Tsvg > map.svg\n"
     "walk   plays WALKTHROUGH against a scratch copy of the world; exit code 1 when it\n"
     "       does not hold\n"
+    "web    writes the world and the game as one web page that plays in a browser,\n"
+    "       offline; --player FILE takes another build of the player page\n"
     "\n"
     "More: man vellumark-world\n";
 
@@ -89,6 +95,85 @@ int Walk(const std::string& folder, const std::string& file) {
   return result.holds ? 0 : 1;
 }
 
+// The player page beside the program (a build folder) or in the installed
+// share folder.
+std::optional<std::filesystem::path> FindPlayer() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  const std::filesystem::path dir = self.parent_path();
+  for (const std::filesystem::path& candidate :
+       {dir / "web" / "vellumark-player.html",
+        dir / ".." / "share" / "vellumark" / "web" / "vellumark-player.html"}) {
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+int Web(const std::vector<std::string>& args) {
+  std::string folder = ".";
+  std::string out;
+  std::string player_file;
+  bool folder_given = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--player") && i + 1 < args.size()) {
+      (args[i] == "-o" ? out : player_file) = args[i + 1];
+      ++i;
+    } else if (!args[i].empty() && args[i][0] != '-' && !folder_given) {
+      folder = args[i];
+      folder_given = true;
+    } else {
+      return UsageError("web takes an optional folder, -o PAGE.html and --player FILE");
+    }
+  }
+  if (out.empty()) return UsageError("web needs -o PAGE.html");
+  if (player_file.empty()) {
+    const auto found = FindPlayer();
+    if (!found) {
+      std::cerr << "vellumark-world: the web player is not installed (build it with make web)\n";
+      return 1;
+    }
+    player_file = found->string();
+  }
+  std::ifstream in(player_file, std::ios::binary);
+  std::ostringstream player;
+  player << in.rdbuf();
+  if (!in) {
+    std::cerr << "vellumark-world: " << player_file << ": cannot read the player page\n";
+    return 1;
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::cerr << "vellumark-world: " << folder << ": no such folder\n";
+    return kUsageError;
+  }
+  std::unique_ptr<vellumark::Disk> disk = vellumark::MakeRealDisk(folder);
+  std::vector<std::string> unreadable;
+  const auto files = vellumark::world::PageFiles(*disk, unreadable);
+  for (const std::string& name : unreadable) {
+    std::cerr << "vellumark-world: " << folder << "/" << vellumark::world::DisplayName(name)
+              << ": cannot be read; the page goes without it\n";
+  }
+  std::string name = std::filesystem::absolute(folder, error).lexically_normal().filename().string();
+  if (name.empty()) {
+    name = std::filesystem::absolute(folder, error).lexically_normal().parent_path().filename().string();
+  }
+  const auto page = vellumark::world::MakePage(player.str(), name, files);
+  if (!page) {
+    std::cerr << "vellumark-world: " << player_file << ": not a player page\n";
+    return 1;
+  }
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << *page;
+  file.close();
+  if (!file) {
+    std::cerr << "vellumark-world: " << out << ": cannot be written\n";
+    return 1;
+  }
+  std::cout << out << ": " << files.size() << " files, " << page->size() << " bytes\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +198,6 @@ int main(int argc, char** argv) {
     if (args.size() == 3) return Walk(args[1], args[2]);
     return UsageError("walk takes a walkthrough, after an optional folder");
   }
+  if (command == "web") return Web(args);
   return UsageError("unknown subcommand \"" + command + "\"");
 }

@@ -29,11 +29,6 @@ constexpr int kMaxLinkHops = 8;
 // writing; a live write lasts milliseconds.
 constexpr std::int64_t kStaleTempNanoseconds = 60'000'000'000;
 
-bool ValidName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
-}
-
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
@@ -149,7 +144,7 @@ class RealDisk : public Disk {
   }
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
-    if (dir_ < 0 || !ValidName(name)) return nullptr;
+    if (dir_ < 0 || !IsPlainEntryName(name)) return nullptr;
     const int fd = OpenInside(name);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -161,7 +156,7 @@ class RealDisk : public Disk {
   }
 
   bool Replace(const std::string& name, std::string_view content) override {
-    if (dir_ < 0 || !ValidName(name)) return false;
+    if (dir_ < 0 || !IsPlainEntryName(name)) return false;
     struct stat old;
     const bool keep_mode =
         ::fstatat(dir_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
@@ -186,7 +181,7 @@ class RealDisk : public Disk {
   }
 
   bool Append(const std::string& name, std::string_view content) override {
-    if (dir_ < 0 || !ValidName(name)) return false;
+    if (dir_ < 0 || !IsPlainEntryName(name)) return false;
     struct stat st;
     if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISLNK(st.st_mode)) return AppendByReplacing(name, content);
@@ -234,7 +229,7 @@ class RealDisk : public Disk {
       const ssize_t n = ::readlinkat(dir_, current.c_str(), target, sizeof target);
       if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return -1;
       current.assign(target, static_cast<std::size_t>(n));
-      if (!ValidName(current)) return -1;
+      if (!IsPlainEntryName(current)) return -1;
     }
     return -1;
   }

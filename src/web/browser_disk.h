@@ -1,0 +1,43 @@
+// The world folder in the browser: the files held in memory, every write
+// kept at once in the page's storage, under the same name rules as the
+// real folder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/disk.h"
+#include "web/page_host.h"
+
+namespace vellumark::web {
+
+class BrowserDisk : public Disk {
+ public:
+  // Starts with `files`; a name that could reach outside a folder ("/",
+  // NUL, "." or "..", see IsPlainEntryName) is left out.
+  BrowserDisk(PageHost& host, const std::vector<std::pair<std::string, std::string>>& files);
+
+  std::vector<std::string> List() override;
+  std::uint64_t Generation() override { return generation_; }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
+  bool Replace(const std::string& name, std::string_view content) override;
+  bool Append(const std::string& name, std::string_view content) override;
+
+ private:
+  struct Entry {
+    std::string name;
+    std::shared_ptr<const std::string> content;
+  };
+  Entry* Find(const std::string& name);
+  void Put(const std::string& name, std::string content);
+
+  PageHost& host_;
+  std::vector<Entry> entries_;
+  std::uint64_t generation_ = 1;
+};
+
+}  // namespace vellumark::web

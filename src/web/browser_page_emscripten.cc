@@ -1,0 +1,112 @@
+#include <emscripten.h>
+
+#include "console/cp437.h"
+#include "web/browser_page.h"
+
+namespace {
+
+// Byte strings cross from the page through one slot: the script keeps the
+// bytes, the game asks for their length and then copies them.
+// clang-format off
+EM_JS(void, vm_write, (const char* data, int size), {
+  Module.host.write(HEAPU8.slice(data, data + size));
+});
+EM_JS(int, vm_take_byte, (), { return Module.host.takeByte(); });
+EM_ASYNC_JS(int, vm_wait_byte, (int timeout_ms), {
+  return await Module.host.waitByte(timeout_ms);
+});
+EM_JS(int, vm_stopping, (), { return Module.host.stopping() ? 1 : 0; });
+EM_ASYNC_JS(void, vm_sleep, (double ms), { await Module.host.sleep(ms); });
+EM_ASYNC_JS(void, vm_tone, (int hertz, double ms), { await Module.host.tone(hertz, ms); });
+EM_JS(void, vm_now, (int* out), {
+  const d = new Date();
+  const fields = [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getDay(),
+                  d.getHours(), d.getMinutes(), d.getSeconds()];
+  for (let i = 0; i < fields.length; ++i) HEAP32[(out >> 2) + i] = fields[i];
+});
+EM_JS(int, vm_slot_args, (), {
+  Module.vmSlot = new TextEncoder().encode(Module.host.args());
+  return Module.vmSlot.length;
+});
+EM_JS(int, vm_file_count, (), {
+  Module.vmFiles = Module.host.files();
+  return Module.vmFiles.length;
+});
+EM_JS(int, vm_slot_file, (int index, int part), {
+  Module.vmSlot = Module.vmFiles[index][part];
+  return Module.vmSlot.length;
+});
+EM_JS(void, vm_slot_copy, (char* out), {
+  HEAPU8.set(Module.vmSlot, out);
+  Module.vmSlot = null;
+});
+EM_JS(void, vm_store, (const char* name, int name_size, const char* data, int data_size), {
+  Module.host.store(HEAPU8.slice(name, name + name_size), HEAPU8.slice(data, data + data_size));
+});
+EM_JS(void, vm_report_failure, (const char* text, int size), {
+  Module.host.reportFailure(UTF8ToString(text, size));
+});
+EM_JS(void, vm_first_prompt, (), { Module.host.firstPrompt(); });
+EM_JS(void, vm_run_ended, (int code), { Module.host.runEnded(code); });
+EM_ASYNC_JS(void, vm_wait_next_run, (), { await Module.host.waitNextRun(); });
+// clang-format on
+
+std::string TakeSlot(int size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > 0) vm_slot_copy(bytes.data());
+  return bytes;
+}
+
+double Milliseconds(std::chrono::microseconds duration) {
+  return static_cast<double>(duration.count()) / 1000.0;
+}
+
+}  // namespace
+
+namespace vellumark::web {
+
+void BrowserPage::Write(std::string_view bytes) {
+  vm_write(bytes.data(), static_cast<int>(bytes.size()));
+}
+int BrowserPage::TakeByte() { return vm_take_byte(); }
+int BrowserPage::WaitByte(int timeout_ms) { return vm_wait_byte(timeout_ms); }
+bool BrowserPage::Stopping() { return vm_stopping() != 0; }
+void BrowserPage::Sleep(std::chrono::microseconds duration) { vm_sleep(Milliseconds(duration)); }
+void BrowserPage::Tone(int hertz, std::chrono::microseconds duration) {
+  vm_tone(hertz, Milliseconds(duration));
+}
+
+LocalTime BrowserPage::Now() {
+  int f[7] = {};
+  vm_now(f);
+  return LocalTime{f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+}
+
+std::string BrowserPage::Args() { return TakeSlot(vm_slot_args()); }
+
+std::vector<std::pair<std::string, std::string>> BrowserPage::Files() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const int count = vm_file_count();
+  for (int i = 0; i < count; ++i) {
+    std::string name = TakeSlot(vm_slot_file(i, 0));
+    std::string content = TakeSlot(vm_slot_file(i, 1));
+    files.emplace_back(std::move(name), std::move(content));
+  }
+  return files;
+}
+
+void BrowserPage::Store(const std::string& name, std::string_view content) {
+  vm_store(name.data(), static_cast<int>(name.size()), content.data(),
+           static_cast<int>(content.size()));
+}
+
+void BrowserPage::ReportFailure(std::string_view text) {
+  const std::string utf8 = Cp437ToUtf8(text);
+  vm_report_failure(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void BrowserPage::FirstPrompt() { vm_first_prompt(); }
+void BrowserPage::RunEnded(int exit_code) { vm_run_ended(exit_code); }
+void BrowserPage::WaitNextRun() { vm_wait_next_run(); }
+
+}  // namespace vellumark::web

@@ -1,0 +1,74 @@
+// A page host for tests: keys typed in advance, the widget's bytes kept,
+// the browser's storage as a map. When the game waits for a key and none is
+// left, the page goes away, as when the player closes the tab.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "web/page_host.h"
+
+namespace vellumark::web {
+
+class ScriptedPage : public PageHost {
+ public:
+  struct Note {
+    int hertz;
+    std::chrono::microseconds duration;
+    bool operator==(const Note&) const = default;
+  };
+
+  void Type(std::string_view bytes) { typed.insert(typed.end(), bytes.begin(), bytes.end()); }
+
+  void Write(std::string_view bytes) override { output.append(bytes); }
+  int TakeByte() override {
+    if (stopping || typed.empty()) return kNoByte;
+    const auto byte = static_cast<unsigned char>(typed.front());
+    typed.pop_front();
+    return byte;
+  }
+  int WaitByte(int timeout_ms) override {
+    ++waits;
+    const int byte = TakeByte();
+    if (byte != kNoByte || timeout_ms >= 0) return byte;
+    stopping = true;  // nothing more will be typed: the tab closes
+    return kStopped;
+  }
+  bool Stopping() override { return stopping; }
+  void Sleep(std::chrono::microseconds duration) override { sleeps.push_back(duration); }
+  void Tone(int hertz, std::chrono::microseconds duration) override {
+    notes.push_back({hertz, duration});
+  }
+  LocalTime Now() override { return now; }
+  std::string Args() override { return args; }
+  std::vector<std::pair<std::string, std::string>> Files() override {
+    return {stored.begin(), stored.end()};
+  }
+  void Store(const std::string& name, std::string_view content) override {
+    stored[name] = std::string(content);
+    ++stores;
+  }
+  void ReportFailure(std::string_view text) override { failures.emplace_back(text); }
+  void FirstPrompt() override { ++first_prompts; }
+  void RunEnded(int exit_code) override { ended.push_back(exit_code); }
+  void WaitNextRun() override {}
+
+  std::deque<char> typed;
+  bool stopping = false;
+  std::string output;
+  int waits = 0;
+  std::vector<std::chrono::microseconds> sleeps;
+  std::vector<Note> notes;
+  LocalTime now{2004, 3, 9, 2, 14, 5, 7};
+  std::string args;
+  std::map<std::string, std::string> stored;  // the browser's storage
+  int stores = 0;
+  std::vector<std::string> failures;
+  int first_prompts = 0;
+  std::vector<int> ended;
+};
+
+}  // namespace vellumark::web

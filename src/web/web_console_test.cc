@@ -1,0 +1,120 @@
+#include "web/web_console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/run_end.h"
+#include "fake_terminal.h"
+#include "web/scripted_page.h"
+
+namespace vellumark::web {
+namespace {
+
+// The widget as the player sees it: the bytes the console wrote, shown by
+// a terminal.
+testing::FakeTerminal Widget(const ScriptedPage& page) {
+  testing::FakeTerminal term(80, 25);
+  term.Feed(page.output);
+  return term;
+}
+
+TEST(WebConsole, WidgetShowsTheScreenModelInItsColours) {
+  ScriptedPage page;
+  WebConsole con(page);
+  con.TextColor(14);
+  con.TextBackground(1);
+  con.WriteLn("You fly down through the clouds");
+  con.TextColor(2);
+  con.GotoXY(38, 12);
+  con.Write("You Win! \x03");  // code page 437: a heart
+  con.Flush();
+  const testing::FakeTerminal term = Widget(page);
+  EXPECT_TRUE(term.unknown().empty());
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(term.RowText(row), Cp437ToUtf8(con.screen().RowText(row))) << "row " << row;
+  }
+  EXPECT_EQ(term.RowText(12).substr(37), "You Win! \u2665");
+  EXPECT_EQ(term.At(1, 1).fg, 11);  // PC yellow is ANSI bright yellow
+  EXPECT_EQ(term.At(1, 1).bg, 4);   // PC blue is ANSI blue
+  EXPECT_EQ(term.At(38, 12).fg, 2);
+}
+
+TEST(WebConsole, ClearedScreenGoesIntoTheWidgetsScrollback) {
+  ScriptedPage page;
+  WebConsole con(page);
+  con.WriteLn("Title line");
+  con.Flush();
+  con.ClrScr();
+  con.WriteLn("The box");
+  con.Flush();
+  const testing::FakeTerminal term = Widget(page);
+  EXPECT_EQ(term.ScrollbackText().back(), "Title line");
+  EXPECT_EQ(term.RowText(1), "The box");
+}
+
+TEST(WebConsole, LinesAreEditedAndRecalledAsInTheTerminal) {
+  const struct {
+    const char* typed;
+    const char* line;
+  } cases[] = {
+      {"tkae\x7f\x7f\x7f" "ake lamp\r", "take lamp"},  // Backspace as browsers send it
+      {"look\r", "look"},
+      {"\x1b[A\x1b[A\r", "take lamp"},  // Up twice: the line before the last
+      {"wrong\x1b" "n\r", "n"},         // Esc drops the whole line
+      {"caf\xc3\xa9\r", "caf\x82"},      // UTF-8 typed, code page 437 read
+  };
+  ScriptedPage page;
+  WebConsole con(page);
+  for (const auto& c : cases) {
+    page.Type(c.typed);
+    EXPECT_EQ(con.ReadLine(), c.line) << c.typed;
+  }
+  EXPECT_EQ(page.first_prompts, 1);
+  EXPECT_EQ(con.screen().RowText(4), "n");  // each line echoed on its own row
+  EXPECT_EQ(con.screen().RowText(5), "caf\x82");
+}
+
+TEST(WebConsole, ExtendedKeyGivesZeroThenItsScanCode) {
+  ScriptedPage page;
+  WebConsole con(page);
+  page.Type("\x1b[Bx");
+  EXPECT_EQ(con.ReadKey(), 0);
+  EXPECT_EQ(con.ReadKey(), 80);
+  EXPECT_EQ(con.ReadKey(), 'x');
+}
+
+// When nothing more is typed, the scripted page closes, as a tab does.
+TEST(WebConsole, PageGoingAwayStopsEveryRead) {
+  ScriptedPage page;
+  WebConsole con(page);
+  page.Type("ab");
+  EXPECT_EQ(con.ReadKey(), 'a');
+  EXPECT_EQ(con.ReadKey(), 'b');
+  EXPECT_THROW(con.ReadKey(), InputStopped);
+  EXPECT_TRUE(page.stopping);
+
+  ScriptedPage other;
+  WebConsole line_reader(other);
+  other.Type("half a li");
+  try {
+    (void)line_reader.ReadLine();
+    FAIL() << "a line was read from a page that went away";
+  } catch (const InputStopped& stop) {
+    EXPECT_EQ(stop.signal, 0);  // ends the run in order, as end of input does
+  }
+  // Keys that come once the page is going away are not read.
+  other.Type("q\r");
+  EXPECT_THROW(line_reader.ReadLine(), InputStopped);
+  EXPECT_THROW(line_reader.ReadKey(), InputStopped);
+}
+
+TEST(WebConsole, BellReachesTheWidget) {
+  ScriptedPage page;
+  WebConsole con(page);
+  con.Write("\a");
+  con.Flush();
+  EXPECT_NE(page.output.find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellumark::web

@@ -1,0 +1,154 @@
+#include "world/page.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "console/run_end.h"
+#include "world/folder.h"
+
+namespace vellumark::world {
+namespace {
+
+bool EndsWithWpd(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string ext(name.substr(name.size() - 4));
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return ext == ".wpd";
+}
+
+bool ReadAll(Disk& disk, const std::string& name, std::string& out) {
+  std::unique_ptr<ByteSource> source = disk.OpenRead(name);
+  if (!source) return false;
+  char buffer[4096];
+  try {
+    while (const std::size_t n = source->Read(buffer, sizeof buffer)) out.append(buffer, n);
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  return true;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                            static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                            static_cast<unsigned char>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out += kDigits[(v >> shift) & 63];
+  }
+  if (i + 1 == bytes.size()) {
+    const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == bytes.size()) {
+    const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16 |
+                            static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+// FNV-1a over every name and content, each preceded by its length, so that
+// no two different worlds run together into the same bytes.
+std::string Identity(const std::vector<PageFile>& files) {
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](std::string_view bytes) {
+    std::string length = std::to_string(bytes.size()) + ":";
+    for (const char c : length) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  };
+  for (const PageFile& f : files) {
+    mix(f.name);
+    mix(f.bytes);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(h >> shift) & 15];
+  return out;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void ReplaceAll(std::string& text, std::string_view mark, std::string_view with) {
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + with.size())) {
+    text.replace(at, mark.size(), with);
+  }
+}
+
+}  // namespace
+
+std::vector<PageFile> PageFiles(Disk& disk, std::vector<std::string>& unreadable) {
+  std::vector<std::string> names = disk.List();
+  std::sort(names.begin(), names.end());
+  std::vector<PageFile> files;
+  for (const std::string& name : names) {
+    if (!EndsWithWpd(name)) continue;
+    PageFile file{name, {}};
+    if (ReadAll(disk, name, file.bytes)) {
+      files.push_back(std::move(file));
+    } else {
+      unreadable.push_back(name);
+    }
+  }
+  return files;
+}
+
+std::string DownloadName(std::string_view folder_name) {
+  std::string out;
+  for (const char c : folder_name) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '-';
+    out += kept ? c : '_';
+  }
+  if (out.find_first_not_of("._") == std::string::npos) return "world";
+  return out;
+}
+
+std::optional<std::string> MakePage(std::string_view player, std::string_view folder_name,
+                                    const std::vector<PageFile>& files) {
+  const std::size_t at = player.find(kWorldMark);
+  if (at == std::string_view::npos || player.find(kWorldMark, at + 1) != std::string_view::npos ||
+      player.find(kTitleMark) == std::string_view::npos) {
+    return std::nullopt;
+  }
+  // Only hex digits, the download name's characters and base64 go into the
+  // script element: nothing there can end it or escape from a string.
+  std::string world = "{\"id\":\"" + Identity(files) + "\",\"folder\":\"" +
+                      DownloadName(folder_name) + "\",\"files\":[";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) world += ',';
+    world += "[\"" + Base64(files[i].name) + "\",\"" + Base64(files[i].bytes) + "\"]";
+  }
+  world += "]}";
+  std::string page(player.substr(0, at));
+  page += world;
+  page += player.substr(at + kWorldMark.size());
+  ReplaceAll(page, kTitleMark, HtmlEscaped(DisplayName(folder_name)));
+  return page;
+}
+
+}  // namespace vellumark::world
