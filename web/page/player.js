@@ -243,6 +243,7 @@
   // silence of its length, as on a machine without a speaker.
   let audio = null;
   let audioCursor = 0;
+  let notesSounded = 0;
   let muted = false;
   try {
     muted = localStorage.getItem('vellumark-muted') === '1';
@@ -270,6 +271,7 @@
     osc.connect(gain).connect(audio.destination);
     osc.start(start);
     osc.stop(end);
+    ++notesSounded;
     audioCursor = end;
     // The game goes on when the note has sounded; the next one is queued
     // right after it, so a tune keeps its rhythm whatever the timers do.
@@ -319,8 +321,13 @@
 
   // --- What the game reaches -----------------------------------------------------
   const args = new URLSearchParams(location.search).get('args') || '';
+  let outputSeen = false;
   const host = {
-    write: (bytes) => show(bytes),
+    write: (bytes) => {
+      const first = !outputSeen;
+      outputSeen = true;
+      show(bytes, first ? () => { window.vellumark.firstOutputMs = performance.now(); } : null);
+    },
     takeByte: () => (keys.length ? keys.shift() : -1),
     waitByte: (ms) => wait(ms, true),
     sleep: (ms) => wait(ms, false),
@@ -351,11 +358,14 @@
   // For tests and curious players: the widget and the game's state.
   window.vellumark = {
     term,
-    firstPromptMs: null,
+    firstOutputMs: null,  // the title line reached the widget
+    firstPromptMs: null,  // the game waits for its first command line
     // The game waits for the player and has read everything typed.
     idle: () => keys.length === 0 && pendingWrites === 0 && (blocked || ended),
     ended: () => ended,
     files: () => new Map(files),
+    audioState: () => (audio ? audio.state : 'none'),
+    notesSounded: () => notesSounded,
   };
 
   loadFiles()

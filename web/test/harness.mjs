@@ -1,0 +1,188 @@
+// What the browser tests share: the example world and a page made from it,
+// headless Chromium, and the game's screen read from the terminal widget.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+export const CHROMIUM = process.env.VELLUMARK_CHROMIUM || '/usr/bin/chromium';
+const VARIABLES = {
+  player: 'VELLUMARK_PLAYER',
+  game: 'VELLUMARK_BINARY',
+  tool: 'VELLUMARK_WORLD_BINARY',
+  source: 'VELLUMARK_SOURCE_DIR',
+};
+export const env = Object.fromEntries(
+  Object.entries(VARIABLES).map(([key, variable]) => [key, process.env[variable]]));
+
+// Without its tools a test cannot run: on a developer's machine it is
+// skipped (exit code 77, which ctest reports as a skip) with the reason; in
+// CI that would hide a broken set-up, so it fails.
+export async function requirePrerequisites() {
+  const missing = [];
+  for (const [key, variable] of Object.entries(VARIABLES)) {
+    if (!env[key]) missing.push(`${variable} is not set (run the tests through ctest)`);
+  }
+  if (env.player && !existsSync(env.player)) missing.push(`${env.player} is missing (make web builds it)`);
+  if (!existsSync(CHROMIUM)) missing.push(`${CHROMIUM} is missing (apt install chromium)`);
+  let puppeteer = null;
+  try {
+    puppeteer = (await import('puppeteer-core')).default;
+  } catch (e) {
+    missing.push('puppeteer-core is not installed (npm ci in web/)');
+  }
+  if (missing.length) {
+    const text = 'Browser tests cannot run:\n  ' + missing.join('\n  ');
+    if (process.env.CI) throw new Error(text);
+    console.log(text + '\nSkipped.');
+    process.exit(77);
+  }
+  return puppeteer;
+}
+
+export function scratch() {
+  const dir = mkdtempSync(join(tmpdir(), 'vellumark-browser-'));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// The first run of the terminal game in an empty folder writes the example world.
+export function makeExampleWorld(folder) {
+  execFileSync('mkdir', ['-p', folder]);
+  const run = spawnSync(env.game, [], { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+  if (run.status !== 0) throw new Error(`first run failed: ${run.stderr}`);
+  return folder;
+}
+
+export function makePage(world, page) {
+  execFileSync(env.tool, ['web', world, '-o', page], { stdio: 'pipe' });
+  return page;
+}
+
+// The terminal game in transcript mode: the input lines, the output.
+export function playInTerminal(folder, lines) {
+  const run = spawnSync(env.game, [], { cwd: folder, input: lines.map((l) => l + '\n').join('') });
+  return { status: run.status, out: run.stdout.toString('utf8') };
+}
+
+export async function launch(puppeteer) {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+export function pageUrl(file, args) {
+  const url = pathToFileURL(file);
+  if (args) url.search = '?args=' + encodeURIComponent(args);
+  return url.href;
+}
+
+// A page of its own storage (a fresh browser context), opened and waiting
+// for the player.
+export async function openGame(browser, file, { args, context, downloadPath } = {}) {
+  const ctx = context || await browser.createBrowserContext(
+    downloadPath ? { downloadBehavior: { policy: 'allow', downloadPath } } : {});
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 1000, height: 700 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(pageUrl(file, args));
+  await waitIdle(page);
+  return { ctx, page, errors };
+}
+
+export async function waitIdle(page, timeout = 20000) {
+  await page.waitForFunction(() => window.vellumark && window.vellumark.idle(), { timeout, polling: 25 });
+}
+
+export async function waitEnded(page, timeout = 20000) {
+  await page.waitForFunction(() => window.vellumark.ended() && window.vellumark.idle(), { timeout, polling: 25 });
+}
+
+// Types a line into the widget, as the player does, and waits until the
+// game has read it and waits again.
+export async function typeLine(page, text) {
+  await page.focus('#screen textarea');
+  if (text) await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await waitIdle(page);
+}
+
+// The 25 rows of the game's screen, from the widget.
+export async function screenRows(page) {
+  return page.evaluate(() => {
+    const b = window.vellumark.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < 25; ++i) rows.push(b.getLine(b.baseY + i).translateToString(true));
+    return rows;
+  });
+}
+
+// Every line of the widget's buffer, scrollback and screen.
+export async function widgetLines(page) {
+  return page.evaluate(() => {
+    const b = window.vellumark.term.buffer.active;
+    const lines = [];
+    for (let i = 0; i < b.length; ++i) lines.push(b.getLine(i).translateToString(true));
+    return lines;
+  });
+}
+
+// What was shown since `before` (the widget's lines then): the lines that
+// are new or changed. Lines that scrolled back never change, so this is
+// what the game wrote since, wherever it now stands.
+export async function shownSince(page, before) {
+  const now = await widgetLines(page);
+  return now.filter((line, i) => i >= before.length || before[i] !== line).join('\n');
+}
+
+// The walkthrough format of `vellumark-world walk`.
+export function parseWalkthrough(text) {
+  const walk = { args: '', steps: [], end: null };
+  text.split('\n').forEach((raw, i) => {
+    const line = raw.replace(/\r$/, '').trimStart();
+    if (!line || line.startsWith('#')) return;
+    const rest = line.slice(1).replace(/^ /, '');
+    switch (line[0]) {
+      case '!': walk.args = rest; break;
+      case '>': walk.steps.push({ input: true, text: rest, line: i + 1 }); break;
+      case '?': walk.steps.push({ input: false, text: rest, line: i + 1 }); break;
+      case '=': walk.end = rest.trim(); break;
+      default: throw new Error(`line ${i + 1}: not a walkthrough line`);
+    }
+  });
+  return walk;
+}
+
+// Plays a walkthrough by typing into the page; checks its texts as `walk`
+// does (each shown since the input before it) and how the run ended (the
+// ending screens' texts at column 38 of row 12). Returns a list of failures.
+export async function playWalkthrough(page, walk) {
+  const failures = [];
+  let before = [];
+  let pending = [];
+  const check = async () => {
+    const shown = await shownSince(page, before);
+    for (const step of pending) {
+      if (!shown.includes(step.text)) failures.push(`line ${step.line}: "${step.text}" was not shown\n${shown}`);
+    }
+    pending = [];
+  };
+  for (const step of walk.steps) {
+    if (!step.input) {
+      pending.push(step);
+      continue;
+    }
+    await check();
+    before = await widgetLines(page);
+    await typeLine(page, step.text);
+  }
+  if (walk.end) await waitEnded(page);
+  await check();
+  const row12 = (await screenRows(page))[11].slice(37);
+  const ended = row12.startsWith('You Win!') ? 'win' : row12.startsWith('Sorry!!!!! You Lose!') ? 'lose' : 'quit';
+  if (walk.end && walk.end !== ended) failures.push(`the run was to end in ${walk.end}, but it ended in ${ended}`);
+  return failures;
+}
