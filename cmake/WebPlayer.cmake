@@ -42,11 +42,12 @@ if(VELLUMARK_WEB_ENABLED)
     set(wasm_generator -G Ninja)
   endif()
 
-  # The npm packages of the lock file, installed when it changes.
+  # The npm packages of the lock file, installed when it changes (npm
+  # writes its own record of what it installed).
+  set(npm_installed ${web_source}/node_modules/.package-lock.json)
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/web/npm-ci.stamp
+    OUTPUT ${npm_installed}
     COMMAND ${VELLUMARK_NPM} ci --no-audit --no-fund --loglevel=error
-    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web/npm-ci.stamp
     WORKING_DIRECTORY ${web_source}
     DEPENDS ${web_source}/package.json ${web_source}/package-lock.json
     COMMENT "Installing the web player's npm packages")
@@ -57,7 +58,7 @@ if(VELLUMARK_WEB_ENABLED)
             -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF --log-level=WARNING
     COMMAND ${web_env} ${CMAKE_COMMAND} --build ${wasm_build} --target vellumark-web -j ${VELLUMARK_WEB_JOBS}
     COMMAND ${VELLUMARK_NODE} ${web_source}/tools/assemble.mjs ${wasm_build}/vellumark-web.js ${VELLUMARK_PLAYER}
-    DEPENDS ${CMAKE_BINARY_DIR}/web/npm-ci.stamp
+    DEPENDS ${npm_installed}
     BYPRODUCTS ${VELLUMARK_PLAYER}
     WORKING_DIRECTORY ${web_source}
     COMMENT "Building the web player"
@@ -83,7 +84,7 @@ if(VELLUMARK_TESTS AND NOT VELLUMARK_WEB STREQUAL "OFF")
     file(GLOB VELLUMARK_BROWSER_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/test/*.test.mjs)
     foreach(test ${VELLUMARK_BROWSER_TESTS})
       get_filename_component(name ${test} NAME_WE)
-      add_test(NAME browser.${name} COMMAND ${VELLUMARK_NODE} --test ${test}
+      add_test(NAME browser.${name} COMMAND ${VELLUMARK_NODE} ${test}
                WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web)
       set_tests_properties(browser.${name} PROPERTIES
         TIMEOUT 600

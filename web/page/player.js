@@ -195,6 +195,13 @@
   });
   term.open(document.getElementById('screen'));
   term.focus();
+  // The widget draws its scroll bar over its right edge: the element is made
+  // wider than the 80 columns by the bar, so it stands beside them.
+  const SCROLL_BAR = 14;
+  const columns = term.element.querySelector('.xterm-screen');
+  new ResizeObserver(() => {
+    term.element.style.width = `${columns.getBoundingClientRect().width + SCROLL_BAR}px`;
+  }).observe(columns);
 
   const keys = [];       // bytes typed and not yet read by the game
   let wake = null;       // resolves the game's current wait
