@@ -131,11 +131,23 @@ export async function widgetLines(page) {
 }
 
 // What was shown since `before` (the widget's lines then): the lines that
-// are new or changed. Lines that scrolled back never change, so this is
-// what the game wrote since, wherever it now stands.
+// are new or changed, less one copy of each row the screen held then, since
+// clearing the screen copies it into the scrollback as it stood. Lines that
+// scrolled back never change, so this is what the game wrote since,
+// wherever it now stands.
 export async function shownSince(page, before) {
   const now = await widgetLines(page);
-  return now.filter((line, i) => i >= before.length || before[i] !== line).join('\n');
+  const copies = new Map();
+  for (const line of before.slice(-25)) {
+    if (line.trim()) copies.set(line, (copies.get(line) || 0) + 1);
+  }
+  return now.filter((line, i) => {
+    if (i < before.length && before[i] === line) return false;
+    const left = copies.get(line);
+    if (!left) return true;
+    copies.set(line, left - 1);
+    return false;
+  }).join('\n');
 }
 
 // The walkthrough format of `vellumark-world walk`.
