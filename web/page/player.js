@@ -375,7 +375,25 @@
     notesSounded: () => notesSounded,
   };
 
-  loadFiles()
+  const start = () => loadFiles()
     .then(() => createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) }))
     .catch((e) => say('The game could not start: ' + e, true));
+
+  // One tab at a time plays a world: two would each keep their own copy of
+  // the files and overwrite each other's changes. A second tab waits until
+  // the first is closed; the lock goes with the tab.
+  if (navigator.locks) {
+    let granted = false;
+    setTimeout(() => {
+      if (!granted) say('This world is open in another tab: it plays here once that tab is closed.', true);
+    }, 500);
+    navigator.locks.request('vellumark-world-' + world.id, () => {
+      granted = true;
+      say('');
+      start();
+      return new Promise(() => {});  // held for the life of the page
+    });
+  } else {
+    start();
+  }
 })();

@@ -91,3 +91,18 @@ test('sound starts with the first key and the switch turns it off', async () => 
   assert.equal((await sound()).notes, muted.notes);
   await ctx.close();
 });
+
+test('a second tab of the same world waits until the first is closed', async () => {
+  const ctx = await browser.createBrowserContext();
+  const first = await ctx.newPage();
+  await first.goto(pageUrl(file));
+  await waitIdle(first);
+  const second = await ctx.newPage();
+  await second.goto(pageUrl(file));
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
+  assert.equal(await second.evaluate(() => window.vellumark.firstOutputMs), null, 'no game runs there');
+  await first.close();
+  await waitIdle(second);
+  assert.equal(await second.evaluate(() => document.getElementById('status').textContent), '');
+  await ctx.close();
+});
