@@ -140,6 +140,39 @@ TEST_F(ExampleWorldTool, GraphvizReadsTheMap) {
   ExpectWorldUnchanged();
 }
 
+// The page comes from a player page; a stand-in with the marks is enough to
+// see what the tool puts in.
+TEST_F(ExampleWorldTool, WebWritesTheWorldIntoThePlayerPage) {
+  TempDir site;
+  const std::string player = (site.path() / "player.html").string();
+  {
+    std::ofstream out(player, std::ios::binary);
+    out << "<title>@@VELLUMARK_TITLE@@</title><script>@@VELLUMARK_WORLD@@</script>";
+  }
+  const std::string page = (site.path() / "page.html").string();
+  const Result r = World("web " + Quoted(folder_) + "/ -o " + Quoted(page) + " --player " + Quoted(player));
+  EXPECT_EQ(r.code, 0) << r.out;
+  ExpectWorldUnchanged();
+  std::ifstream in(page, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string folder_name = game_.dir.path().filename().string();
+  EXPECT_TRUE(text.str().starts_with("<title>" + folder_name + "</title><script>{\"id\":\"")) << text.str();
+  // Every file of the example world is in it: 32 positions, configuration, log.
+  std::size_t files = 0;
+  for (std::size_t at = text.str().find("[\""); at != std::string::npos; at = text.str().find("[\"", at + 1)) {
+    ++files;
+  }
+  EXPECT_EQ(files, before_.size());
+
+  // No page without a page to write, a folder, or a player page.
+  EXPECT_EQ(World("web " + Quoted(folder_) + " --player " + Quoted(player)).code, 2);
+  EXPECT_EQ(World("web " + Quoted(folder_ + "/missing") + " -o " + Quoted(page) + " --player " +
+                  Quoted(player)).code, 2);
+  EXPECT_EQ(World("web " + Quoted(folder_) + " -o " + Quoted(page) + " --player " +
+                  Quoted(folder_ + "/Start.wpd")).code, 1);
+}
+
 TEST(WorldTool, ACleanWorldChecksWithoutFindings) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start", {"Goal"}, "CROWN SKULL"));

@@ -262,8 +262,10 @@
   }
   showSound();
   function unlockAudio() {
-    if (audio || !window.AudioContext) return;
-    audio = new AudioContext();
+    if (!window.AudioContext) return;
+    if (!audio) audio = new AudioContext();
+    // Some browsers start it suspended even after a key.
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
   function tone(hertz, ms) {
     if (stopping) return Promise.resolve(WAIT_STOPPED);
