@@ -161,8 +161,9 @@ TEST(FaultInjection, AFullDiskLeavesEveryOldFileWhole) {
   }
 }
 
-// Read-only files bind root too when the game runs as another user, so the
-// cases run the program as nobody when the tests run as root.
+// Read-only files bind every player: each case runs as the user the tests
+// run as (root in CI, for whom access checks always pass) and, when that is
+// root, once more as nobody.
 struct ReadOnlyCase {
   const char* file;
   std::string input;
@@ -195,9 +196,8 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
          WriteCrLf(w / "VelLOG.wpd", {"New Start"});
        },
        [](const fs::path& w, Files& f) { f["VelCFG.wpd"] = ReadBytes(w / "VelCFG.wpd"); }},
-      // A first run writes its configuration and log, then stops at the
-      // example file it may not replace.
-      {"Start.wpd", "", "Error in Opening File Start", 4,
+      // A first run beside a world writes only its configuration and log.
+      {"Start.wpd", "", "This folder holds a world", 0,
        [](const fs::path& w) {
          WriteCrLf(w / "Start.wpd", PositionLines("Start", "", "", "MINE", "My own start."));
        },
@@ -207,9 +207,11 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
          }
        }},
   };
-  const std::optional<Unprivileged> user = UnprivilegedUser();
+  std::vector<std::optional<Unprivileged>> users = {std::nullopt};
+  if (const std::optional<Unprivileged> nobody = UnprivilegedUser()) users.push_back(nobody);
+  for (const std::optional<Unprivileged>& user : users)
   for (const ReadOnlyCase& c : cases) {
-    SCOPED_TRACE(c.file + (" with " + c.input));
+    SCOPED_TRACE(c.file + (" with " + c.input) + (user ? " as nobody" : " as this user"));
     TempDir dir;
     c.setup(dir.path());
     fs::permissions(dir.path() / c.file, fs::perms(0444));
@@ -233,7 +235,7 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
     Files expected = before;
     c.expect_changes(dir.path(), expected);
     EXPECT_EQ(Differences(expected, Snapshot(dir.path())), "");
-    if (c.exit_code == 0) {
+    if (c.exit_code == 0 && !c.input.empty()) {
       EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
     }
   }

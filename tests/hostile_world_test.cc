@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,11 +204,126 @@ TEST(HostileWorld, LinksAndSpecialFilesNeverLeadOutside) {
   EXPECT_FALSE(fs::is_symlink(s.world / "VelLOG.wpd"));
   EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
 
-  // A configuration that points outside is not read: the game takes it for
-  // a first run inside its folder.
-  fs::remove(s.world / "VelCFG.wpd");
-  fs::create_symlink(s.elsewhere.path() / "VelCFG.wpd", s.world / "VelCFG.wpd");
-  ExpectStayedInside(s, outside, Play(s.world, ""));
+}
+
+// A configuration file that is there but refused is never taken for a
+// missing one: no first run rewrites the world or empties the log.
+TEST(HostileWorld, AConfigurationThatCannotBeReadEndsWithError100AndWritesNothing) {
+  const std::optional<Unprivileged> nobody = UnprivilegedUser();
+  const struct {
+    const char* what;
+    std::function<void(Surroundings&)> make;
+    bool as_nobody;
+  } cases[] = {
+      // mv VelCFG.wpd ../elsewhere/ && ln -s ../elsewhere/VelCFG.wpd VelCFG.wpd
+      {"a link to the moved file", [](Surroundings& s) {
+         fs::rename(s.world / "VelCFG.wpd", s.elsewhere.path() / "moved.wpd");
+         fs::create_symlink(s.elsewhere.path() / "moved.wpd", s.world / "VelCFG.wpd");
+       }, false},
+      {"a FIFO", [](Surroundings& s) {
+         fs::remove(s.world / "VelCFG.wpd");
+         ASSERT_EQ(mkfifo((s.world / "VelCFG.wpd").c_str(), 0644), 0);
+       }, false},
+      {"a folder", [](Surroundings& s) {
+         fs::remove(s.world / "VelCFG.wpd");
+         fs::create_directory(s.world / "velcfg.wpd");
+       }, false},
+      {"no read permission", [](Surroundings& s) {
+         fs::permissions(s.world / "VelCFG.wpd", fs::perms::none);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.as_nobody && !nobody && geteuid() == 0) continue;  // root reads any file
+    Surroundings s;
+    MakeSmallWorld(s.world);
+    WriteCrLf(s.world / "VelLOG.wpd", {"New Start", "a long history"});
+    c.make(s);
+    ChildOptions options;
+    options.folder = s.world;
+    options.input = "take lamp\nq\n";
+    if (c.as_nobody && nobody) {
+      HandOver(s.world, *nobody);
+      options.uid = nobody->uid;
+      options.gid = nobody->gid;
+    }
+    const Files world = Snapshot(s.world);
+    const Files outside = s.Outside();
+    const ChildResult r = RunChild(options, std::chrono::seconds(30));
+    ExpectStayedInside(s, outside, r);
+    EXPECT_EQ(r.exit_code, 100) << r.out;
+    EXPECT_NE(r.out.find("Runtime error 100 at "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("example"), std::string::npos) << r.out;
+    EXPECT_EQ(Differences(world, Snapshot(s.world)), "");
+  }
+}
+
+// mkdir w && cd w && echo mine > start.wpd && vellumark: the first run
+// writes the configuration and the log beside the user's world and changes
+// no file of it; only a folder without position files gets the example.
+TEST(HostileWorld, AFirstRunBesideAUsersFilesReplacesNothing) {
+  const struct {
+    const char* what;
+    Files files;
+    std::vector<std::string> args;
+    bool example;
+  } cases[] = {
+      {"a start of the user's", {{"start.wpd", "mine\n"}}, {}, false},
+      {"a start and a log", {{"start.wpd", "mine\n"}, {"VelLOG.wpd", "my log\r\n"}}, {"/P"}, false},
+      {"any switch", {{"Start.wpd", "mine\n"}}, {"--help"}, false},
+      {"a log only", {{"vellog.wpd", "my log\r\n"}}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const auto& [name, bytes] : c.files) {
+      std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+    }
+    const ChildResult r = Play(dir.path(), "", c.args);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const Files after = Snapshot(dir.path());
+    for (const auto& [name, bytes] : c.files) {
+      ASSERT_TRUE(after.count(name)) << name;
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
+    if (!c.example && c.args.empty()) {
+      EXPECT_NE(r.out.find("This folder holds a world"), std::string::npos) << r.out;
+      EXPECT_EQ(after.size(), c.files.size() + 2) << Differences(c.files, after);  // VelCFG, log
+      EXPECT_EQ(CrLfLines(after.at("VelCFG.wpd")).size(), 22u);
+    }
+    if (c.example) {
+      EXPECT_EQ(after.size(), 34u) << Differences(c.files, after);
+    }
+  }
+}
+
+// A root player's TAKE rewrites another user's files: the new file keeps
+// its owner and its permission bits, never setuid, setgid or sticky, and a
+// 0600 file is never readable by others, not even while it is written.
+TEST(HostileWorld, ARewriteByRootGrantsNothingTheOldFileDidNot) {
+  const std::optional<Unprivileged> nobody = UnprivilegedUser();
+  for (const unsigned mode : {04755u, 02755u, 0600u}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    const fs::path start = dir.path() / "Start.wpd";
+    if (nobody) {
+      ASSERT_EQ(lchown(start.c_str(), nobody->uid, nobody->gid), 0);
+    }
+    ASSERT_EQ(chmod(start.c_str(), mode), 0);
+    const ChildResult r = Play(dir.path(), "take lamp\nq\n");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    struct stat st;
+    ASSERT_EQ(stat(start.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode & 0777);
+    if (nobody) {
+      EXPECT_EQ(st.st_uid, nobody->uid);
+    }
+    EXPECT_EQ(CrLfLines(ReadBytes(start))[11], " LAMP");  // taken, put down at Q
+    EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+  }
 }
 
 // Text of the world that a terminal would obey, in every place the game

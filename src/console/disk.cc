@@ -45,6 +45,14 @@ bool IsPlainEntryName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// A folder that cannot create atomically can only look first.
+Created Disk::Create(const std::string& name, std::string_view content) {
+  for (const std::string& entry : List()) {
+    if (entry == name) return Created::kExisted;
+  }
+  return Replace(name, content) ? Created::kNew : Created::kFailed;
+}
+
 std::unique_ptr<FolderLock> MemoryDisk::Lock() {
   ++locks_taken_;
   return std::make_unique<MemoryLock>(locked_);

@@ -28,10 +28,14 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// What a create-only write found.
+enum class Created { kNew, kExisted, kFailed };
+
 class Disk {
  public:
   virtual ~Disk() = default;
-  // Names of the regular files of the folder (symbolic links included).
+  // Names of the entries of the folder, of every kind (files, links, pipes,
+  // devices, folders), so a name that exists is never taken for a missing one.
   virtual std::vector<std::string> List() = 0;
   // A value that changes whenever entries of the folder may have been added,
   // removed or renamed since it was last read.
@@ -51,6 +55,10 @@ class Disk {
   // Waits until no other game holds the folder's lock and takes it. A folder
   // that no other game can reach needs none (nullptr).
   virtual std::unique_ptr<FolderLock> Lock() { return nullptr; }
+
+  // Creates an entry with `content` only when no entry of that name exists;
+  // one that exists, of whatever kind, keeps every byte.
+  virtual Created Create(const std::string& name, std::string_view content);
 };
 
 // True for a name that can only mean an entry of the folder itself: not

@@ -143,4 +143,18 @@ bool PositionStore::Append(std::string_view file_name, std::string_view content)
   return WriteEntry(file_name, content, &Disk::Append);
 }
 
+Created PositionStore::Create(std::string_view file_name, std::string_view content) {
+  if (!Holdable(file_name)) return Created::kFailed;
+  const auto key = MatchKey(file_name);
+  if (!key) return Created::kFailed;
+  if (Resolve(file_name)) return Created::kExisted;
+  const std::string entry = NewEntryName(file_name);
+  const bool synced = generation_ == disk_.Generation();
+  const Created created = disk_.Create(entry, content);
+  if (created != Created::kNew) return created;
+  Remember(*key, entry);
+  if (synced) generation_ = disk_.Generation();
+  return created;
+}
+
 }  // namespace vellumark

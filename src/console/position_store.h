@@ -44,6 +44,9 @@ class PositionStore {
   bool Replace(std::string_view file_name, std::string_view content);
   // Appends to the matched entry, or creates it. False on any failure.
   bool Append(std::string_view file_name, std::string_view content);
+  // Creates the name's 8.3 form only when no entry matches the name; one
+  // that matches keeps every byte.
+  Created Create(std::string_view file_name, std::string_view content);
 
   Disk& disk() { return disk_; }
 

@@ -43,6 +43,14 @@ constexpr const char* kFirstRunScreen[] = {
     "Click x at top right of this window, then Click on Vellumark again to play!",
 };
 
+// The first run in a folder that already holds a world.
+constexpr const char* kFoundWorldScreen[] = {
+    "",
+    "This folder holds a world but no configuration file.",
+    "A configuration file and a log have been created; no file of the world",
+    "was changed. Start Vellumark again to play this world.",
+};
+
 void DataLines(TextWriter& w, std::string_view attempt, std::string_view position,
                std::string_view delay, const Game& g) {
   w.Line(attempt).Line(position).Line(delay).Line(g.WinOBJ).Line(g.LoseOBJ);
@@ -89,9 +97,16 @@ void GetConfig(Game& g) {
   Trace(g, "GetConfig");
   std::unique_ptr<ByteSource> file = g.store.OpenRead(kConfigFile);
   if (!file) {
+    // Only a name that no entry matches means a first run. A configuration
+    // that is there but cannot be read (a link leading out, a pipe, a
+    // folder, no permission) must not set off the rewrite of the world.
+    if (const auto entry = g.store.Resolve(kConfigFile)) throw RuntimeError{100, *entry};
     g.FirstRun = true;
-    MakeDummy(g);
-    for (const char* line : kFirstRunScreen) WriteLn(g, line);
+    if (MakeDummy(g)) {
+      for (const char* line : kFirstRunScreen) WriteLn(g, line);
+    } else {
+      for (const char* line : kFoundWorldScreen) WriteLn(g, line);
+    }
     throw RunEnd{0};
   }
   TextReader in(*file);

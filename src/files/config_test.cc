@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "console/run_end.h"
 #include "harness.h"
 
@@ -88,21 +91,34 @@ TEST(FirstRun, InAnEmptyFolderWritesTheWorldTheConfigurationAndTheLog) {
   EXPECT_TRUE(h.speaker.notes.empty());
 }
 
-TEST(FirstRun, ReplacesAChangedStartAndALongLogUnderTheirOwnNames) {
-  Harness h;
-  h.WritePosition("start.wpd", testing::Room("Changed", {"nowhere"}, "GOLD"));
-  Lines long_log(500, "an old record line");
-  h.WritePosition("VELLOG.WPD", long_log);
-  EXPECT_EQ(h.Run(), 0);
-
-  EXPECT_EQ(h.Files().size(), 34u);
-  EXPECT_FALSE(h.Exists("Start.wpd"));
-  const Lines start = h.Lines("start.wpd");
-  ASSERT_EQ(start.size(), 12u);
-  EXPECT_EQ(start[0], "Start READ*Notebook");
-  EXPECT_EQ(start[5], "diningrm");
-  EXPECT_EQ(start[11], "");
-  EXPECT_EQ(h.ReadFile("VELLOG.WPD"), "New Start\r\n");
+// A first run writes only names that no entry matches, and no example
+// world at all beside position files that are there.
+TEST(FirstRun, NeverReplacesAFileThatExists) {
+  const std::string start = "Changed\r\nmy own start\r\n";
+  const std::string log = std::string(5000, 'l') + "\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::size_t files_after;
+    const char* screen;
+  } cases[] = {
+      {"a start of the user's", {{"start.wpd", start}}, 3, "This folder holds a world"},
+      {"a start and a log", {{"start.wpd", start}, {"VELLOG.WPD", log}}, 3,
+       "This folder holds a world"},
+      {"a log only", {{"VELLOG.WPD", log}}, 34, "A small example set"},
+      {"a file that is no position", {{"notes.txt", start}}, 35, "A small example set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    for (const auto& [name, bytes] : c.files) h.WriteFile(name, bytes);
+    EXPECT_EQ(h.Run(), 0);
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(h.ReadFile(name), bytes) << name;
+    EXPECT_EQ(h.Files().size(), c.files_after);
+    EXPECT_EQ(h.Lines("VelCFG.wpd").size(), 22u);
+    EXPECT_EQ(h.Exists("Start.wpd"), c.files_after > 30);  // only the example's own
+    EXPECT_NE(h.console.Transcript().find(c.screen), std::string::npos) << h.console.Transcript();
+  }
 }
 
 TEST(FirstRun, TracesEachStepWhenStartedWithDebug) {
@@ -113,6 +129,36 @@ TEST(FirstRun, TracesEachStepWhenStartedWithDebug) {
   expected += "\nA small example set";
   const std::string screen = h.console.Transcript();
   EXPECT_EQ(screen.substr(screen.find('\n') + 1, expected.size()), expected);
+}
+
+// A configuration that is there but cannot be read is no first run: the run
+// ends with error 100 naming the file, and nothing is written.
+TEST(GetConfig, AConfigurationThatCannotBeReadEndsWithError100AndWritesNothing) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    const char* entry;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"a link leading out", "VelCFG.wpd",
+       [](const fs::path& w) { fs::create_symlink("../elsewhere/VelCFG.wpd", w / "VelCFG.wpd"); }},
+      {"a dangling link", "velcfg.wpd",
+       [](const fs::path& w) { fs::create_symlink("gone", w / "velcfg.wpd"); }},
+      {"a folder", "VelCFG.wpd", [](const fs::path& w) { fs::create_directory(w / "VelCFG.wpd"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WriteFile("Start.wpd", "Mine\r\n");
+    c.make(h.dir.path());
+    const std::vector<std::string> before = h.Files();
+    EXPECT_EQ(h.Run(), 100);
+    EXPECT_NE(h.console.Transcript().find("Runtime error 100 at " + std::string(c.entry) + "."),
+              std::string::npos)
+        << h.console.Transcript();
+    EXPECT_EQ(h.Files(), before);
+    EXPECT_EQ(h.ReadFile("Start.wpd"), "Mine\r\n");
+  }
 }
 
 TEST(GetConfig, ReadsTheFiveDataLinesByTheNumberRules) {

@@ -39,25 +39,42 @@ std::string ShownAs(const ExampleRoom& room) {
 
 }  // namespace
 
-void MakeDummy(Game& g) {
+bool HoldsPositionFiles(PositionStore& store) {
+  const auto config = PositionStore::MatchKey("VelCFG.wpd");
+  const auto log = PositionStore::MatchKey("VelLOG.wpd");
+  for (const std::string& entry : store.disk().List()) {
+    const auto key = PositionStore::MatchKey(entry);
+    if (key && key->ends_with(".WPD") && key != config && key != log) return true;
+  }
+  return false;
+}
+
+bool MakeDummy(Game& g) {
   if (g.FirstRun) {
     g.WinOBJ = "ANGELFEATHER";
     g.LoseOBJ = "BROOMSTICK";
   }
-  if (!g.store.Replace("VelCFG.wpd", FirstConfigText(g))) throw RuntimeError{101, "MakeDummy"};
-  // The log is created as "Vellog.wpd"; by the matching rules that is the
-  // same file as "VelLOG.wpd", and the store keeps it one file.
-  if (!g.store.Replace("Vellog.wpd", TextWriter().Line("New Start").text())) {
+  // Asked first: the configuration and the log are no position files.
+  const bool world_here = HoldsPositionFiles(g.store);
+  if (g.store.Create("VelCFG.wpd", FirstConfigText(g)) == Created::kFailed) {
     throw RuntimeError{101, "MakeDummy"};
   }
+  // The log is created as "Vellog.wpd"; by the matching rules that is the
+  // same file as "VelLOG.wpd", so a log of any spelling is kept.
+  if (g.store.Create("Vellog.wpd", TextWriter().Line("New Start").text()) == Created::kFailed) {
+    throw RuntimeError{101, "MakeDummy"};
+  }
+  // A world someone wrote is never mixed with the example.
+  if (world_here) return false;
   for (const ExampleRoom& room : ExampleWorld()) {
     Trace(g, "MakeDummy");
     g.FileName = room.file;
-    if (!g.store.Replace(room.file, PositionText(g, room))) {
+    if (g.store.Create(room.file, PositionText(g, room)) == Created::kFailed) {
       WriteLn(g, "Error in Opening File " + ShownAs(room));
       throw RunEnd{4};
     }
   }
+  return true;
 }
 
 }  // namespace vellumark

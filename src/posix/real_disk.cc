@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <random>
 
 #include "console/disk.h"
 #include "console/run_end.h"
 #include "posix/folder_lock.h"
+#include "posix/real_disk.h"
+#include "posix/signals.h"
 
 namespace vellumark {
 namespace {
@@ -28,10 +31,23 @@ constexpr int kMaxLinkHops = 8;
 // A temporary file older than this was left by a run that was killed while
 // writing; a live write lasts milliseconds.
 constexpr std::int64_t kStaleTempNanoseconds = 60'000'000'000;
+// A log that must become a file of its own keeps at most this much of its
+// end: a link may lead to a file of any size.
+constexpr off_t kMaxCopiedLog = 1 << 20;
+// A file read further than this is no world file: from there on a stop
+// signal ends the read at once instead of after the bounded rest.
+constexpr std::size_t kStopCheckedAfter = 64 * 1024;
+// Only the permission bits carry over to a rewritten file: never setuid,
+// setgid or sticky, which would grant the rewriting user's rights.
+constexpr mode_t kPermissionBits = 0777;
 
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
+// Set once a stop signal has cut a read short: the orderly end that follows
+// reads its files to their bounded end.
+bool g_read_stopped = false;
 
 class FdSource : public ByteSource {
  public:
@@ -41,9 +57,18 @@ class FdSource : public ByteSource {
   FdSource& operator=(const FdSource&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (read_ > kStopCheckedAfter && !g_read_stopped) {
+      if (const int signal = PendingStopSignal(); signal != 0) {
+        g_read_stopped = true;
+        throw InputStopped{signal};
+      }
+    }
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<std::size_t>(n);
+      if (n >= 0) {
+        read_ += static_cast<std::size_t>(n);
+        return static_cast<std::size_t>(n);
+      }
       if (errno != EINTR) throw RuntimeError{100, name_};
     }
   }
@@ -51,7 +76,21 @@ class FdSource : public ByteSource {
  private:
   int fd_;
   std::string name_;
+  std::size_t read_ = 0;
 };
+
+// The mode a new file gets: what the umask lets through of 0666.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Whether `st` may be rewritten. The mode bits decide for root too, for whom
+// access checks always pass: a file without any write bit is read-only.
+bool Writable(int dir, const char* name, const struct stat& st) {
+  return (st.st_mode & 0222) != 0 && ::faccessat(dir, name, W_OK, AT_EACCESS) == 0;
+}
 
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -67,9 +106,11 @@ bool WriteAll(int fd, std::string_view content) {
 
 class RealDisk : public Disk {
  public:
-  explicit RealDisk(const std::string& folder)
-      : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    RemoveStaleTemporaries();
+  RealDisk(const std::string& folder, DiskAccess access)
+      : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+        writable_(access == DiskAccess::kReadWrite),
+        new_file_mode_(NewFileMode()) {
+    if (writable_) RemoveStaleTemporaries();
   }
   ~RealDisk() override {
     if (dir_ >= 0) ::close(dir_);
@@ -88,13 +129,8 @@ class RealDisk : public Disk {
       return names;
     }
     while (const dirent* entry = ::readdir(dir)) {
-      bool wanted = entry->d_type == DT_REG || entry->d_type == DT_LNK;
-      if (entry->d_type == DT_UNKNOWN) {
-        struct stat st;
-        wanted = ::fstatat(dir_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
-      }
-      if (wanted) names.emplace_back(entry->d_name);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
     }
     ::closedir(dir);
     return names;
@@ -144,33 +180,22 @@ class RealDisk : public Disk {
   }
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
-    if (dir_ < 0 || !IsPlainEntryName(name)) return nullptr;
-    const int fd = OpenInside(name);
+    const int fd = OpenRegular(name);
     if (fd < 0) return nullptr;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
     return std::make_unique<FdSource>(fd, name);
   }
 
   bool Replace(const std::string& name, std::string_view content) override {
-    if (dir_ < 0 || !IsPlainEntryName(name)) return false;
+    if (!writable_ || dir_ < 0 || !IsPlainEntryName(name)) return false;
     struct stat old;
     const bool keep_mode =
         ::fstatat(dir_, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     // Renaming over a file needs only the folder's permission: a file its
     // owner made read-only (or immutable) must still refuse the new bytes.
-    if (keep_mode && ::faccessat(dir_, name.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (keep_mode && !Writable(dir_, name.c_str(), old)) return false;
     std::string temp;
-    const int fd = CreateTemp(temp);
-    if (fd < 0) return false;
-    bool ok = (!keep_mode || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, content) &&
-              ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::renameat(dir_, temp.c_str(), dir_, name.c_str()) == 0;
-    if (!ok) {
+    if (!WriteTemp(content, keep_mode ? &old : nullptr, temp)) return false;
+    if (::renameat(dir_, temp.c_str(), dir_, name.c_str()) != 0) {
       ::unlinkat(dir_, temp.c_str(), 0);
       return false;
     }
@@ -180,21 +205,48 @@ class RealDisk : public Disk {
     return true;
   }
 
+  Created Create(const std::string& name, std::string_view content) override {
+    if (!writable_ || dir_ < 0 || !IsPlainEntryName(name)) return Created::kFailed;
+    struct stat st;
+    if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Created::kExisted;
+    std::string temp;
+    if (!WriteTemp(content, nullptr, temp)) return Created::kFailed;
+    // Put in place only if the name is still free, at the moment of the move.
+    long moved = ::syscall(SYS_renameat2, dir_, temp.c_str(), dir_, name.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      moved = ::linkat(dir_, temp.c_str(), dir_, name.c_str(), 0);
+      if (moved == 0 || errno == EEXIST) ::unlinkat(dir_, temp.c_str(), 0);
+    }
+    const int error = errno;
+    if (moved != 0) {
+      ::unlinkat(dir_, temp.c_str(), 0);
+      return error == EEXIST ? Created::kExisted : Created::kFailed;
+    }
+    ::fsync(dir_);
+    return Created::kNew;
+  }
+
   bool Append(const std::string& name, std::string_view content) override {
-    if (dir_ < 0 || !IsPlainEntryName(name)) return false;
+    if (!writable_ || dir_ < 0 || !IsPlainEntryName(name)) return false;
     struct stat st;
     if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISLNK(st.st_mode)) return AppendByReplacing(name, content);
       if (!S_ISREG(st.st_mode)) return false;
+      // A file with other names is shared with whoever holds them: never
+      // written through, like a link.
+      if (st.st_nlink > 1) return AppendByReplacing(name, content);
+      if (!Writable(dir_, name.c_str(), st)) return false;
     } else if (errno != ENOENT) {
       return false;
     }
     const int fd = ::openat(dir_, name.c_str(),
                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
                                 O_NOCTTY,
-                            0666);
+                            new_file_mode_);
     if (fd < 0) return false;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // The entry may have changed since it was looked at.
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              (st.st_mode & 0222) != 0;
     if (ok && !WriteAll(fd, content)) {
       // Take back a partly written record; the append has failed either way.
       [[maybe_unused]] const int undone = ::ftruncate(fd, st.st_size);
@@ -206,12 +258,40 @@ class RealDisk : public Disk {
   std::unique_ptr<FolderLock> Lock() override { return LockFolder(dir_); }
 
  private:
-  // Opens `name` for reading without leaving the folder: a symbolic link is
-  // followed only while it stays beneath the folder.
-  int OpenInside(const std::string& name) {
+  // Opens `name` for reading when it is a regular file inside the folder.
+  // What the entry is, is found out before it is opened for reading (opening
+  // some devices has effects of its own, opening a FIFO waits): first a
+  // handle that only names it, then the file itself through that handle.
+  int OpenRegular(const std::string& name) {
+    if (dir_ < 0 || !IsPlainEntryName(name)) return -1;
+    const int path = OpenInside(name, O_PATH | O_CLOEXEC);
+    if (path < 0) return -1;
+    struct stat named;
+    if (::fstat(path, &named) != 0 || !S_ISREG(named.st_mode)) {
+      ::close(path);
+      return -1;
+    }
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    char through[64];
+    std::snprintf(through, sizeof through, "/proc/self/fd/%d", path);
+    int fd = ::open(through, kFlags);
+    // Without /proc: the entry again, which must still be that same file.
+    if (fd < 0 && errno == ENOENT) fd = OpenInside(name, kFlags);
+    ::close(path);
+    struct stat opened;
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+                    opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  // Opens `name` with `flags` without leaving the folder: a symbolic link is
+  // followed only while it stays beneath the folder.
+  int OpenInside(const std::string& name, int flags) {
     open_how how{};
-    how.flags = kFlags;
+    how.flags = static_cast<std::uint64_t>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     for (;;) {
       const long fd = ::syscall(SYS_openat2, dir_, name.c_str(), &how, sizeof how);
@@ -220,11 +300,13 @@ class RealDisk : public Disk {
       if (errno != ENOSYS && errno != EPERM) return -1;
       break;
     }
-    // Without openat2: follow only links that name another file of this folder.
+    // Without openat2: follow only links that name another entry of this
+    // folder. With O_PATH a link would be opened itself; fstat then shows it.
     std::string current = name;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-      const int fd = ::openat(dir_, current.c_str(), kFlags | O_NOFOLLOW);
-      if (fd >= 0 || errno != ELOOP) return fd;
+      struct stat st;
+      if (::fstatat(dir_, current.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+      if (!S_ISLNK(st.st_mode)) return ::openat(dir_, current.c_str(), flags | O_NOFOLLOW);
       char target[256];
       const ssize_t n = ::readlinkat(dir_, current.c_str(), target, sizeof target);
       if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return -1;
@@ -234,29 +316,69 @@ class RealDisk : public Disk {
     return -1;
   }
 
+  // Writes `content` to a new temporary file that has its final owner and
+  // mode before it holds a byte: those of `old` when it replaces a file.
+  bool WriteTemp(std::string_view content, const struct stat* old, std::string& temp) {
+    const int fd = CreateTemp(temp);
+    if (fd < 0) return false;
+    bool ok = true;
+    if (old != nullptr) {
+      // Root rewriting another user's file keeps it that user's; for anyone
+      // else this changes nothing or fails, and then the writer owns it.
+      if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+        [[maybe_unused]] const int kept = ::fchown(fd, old->st_uid, old->st_gid);
+      }
+      ok = ::fchmod(fd, old->st_mode & kPermissionBits) == 0;
+    } else {
+      ok = ::fchmod(fd, new_file_mode_) == 0;
+    }
+    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlinkat(dir_, temp.c_str(), 0);
+    return ok;
+  }
+
   int CreateTemp(std::string& temp) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
       temp = kTempPrefix;
       for (int i = 0; i < 12; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+      // Readable by no one else from its first moment, whatever the umask.
       const int fd = ::openat(dir_, temp.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
   }
 
-  // A link is never written through: the entry becomes a file of its own
-  // holding what the link showed (when it showed a file inside) and the text.
+  // A link (or a file with other names) is never written through: the entry
+  // becomes a file of its own holding the end of what it showed (when it
+  // showed a file inside), from a line start, and the text.
   bool AppendByReplacing(const std::string& name, std::string_view content) {
     std::string text;
-    if (auto source = OpenRead(name)) {
-      char buffer[4096];
-      try {
-        while (const std::size_t n = source->Read(buffer, sizeof buffer)) text.append(buffer, n);
-      } catch (const RuntimeError&) {
-        return false;
+    if (const int fd = OpenRegular(name); fd >= 0) {
+      struct stat st;
+      const off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+      const off_t start = size > kMaxCopiedLog ? size - kMaxCopiedLog : 0;
+      text.resize(static_cast<std::size_t>(size - start));
+      std::size_t got = 0;
+      while (got < text.size()) {
+        const ssize_t n = ::pread(fd, text.data() + got, text.size() - got,
+                                  start + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          ::close(fd);
+          return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+      text.resize(got);
+      if (start > 0) {
+        const std::size_t line_end = text.find("\r\n");
+        text.erase(0, line_end == std::string::npos ? text.size() : line_end + 2);
       }
     }
     text += content;
@@ -264,10 +386,14 @@ class RealDisk : public Disk {
   }
 
   int dir_;
+  bool writable_;
+  mode_t new_file_mode_;
 };
 
 }  // namespace
 
-std::unique_ptr<Disk> MakeRealDisk(std::string folder) { return std::make_unique<RealDisk>(folder); }
+std::unique_ptr<Disk> MakeRealDisk(std::string folder, DiskAccess access) {
+  return std::make_unique<RealDisk>(folder, access);
+}
 
 }  // namespace vellumark

@@ -8,10 +8,16 @@
 
 namespace vellumark {
 
+enum class DiskAccess {
+  kReadWrite,  // the game's: also clears away temporary files of killed runs
+  kReadOnly,   // the world tool's: creates, removes, renames and changes nothing
+};
+
 // The real folder of the file system. Every operation stays inside it: names
 // holding "/" or NUL, "." and ".." are refused, a symbolic link is followed
-// only to a file inside the folder, and only regular files are read (never a
-// FIFO or a device, so opening cannot hang).
-std::unique_ptr<Disk> MakeRealDisk(std::string folder);
+// only to a file inside the folder, and only regular files are opened for
+// reading (never a FIFO or a device, so opening cannot hang or act).
+std::unique_ptr<Disk> MakeRealDisk(std::string folder,
+                                   DiskAccess access = DiskAccess::kReadWrite);
 
 }  // namespace vellumark

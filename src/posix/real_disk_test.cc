@@ -98,7 +98,8 @@ TEST_F(RealDiskTest, OpensOnlyRegularFiles) {
   EXPECT_FALSE(disk->Replace("Dir.wpd", "x"));
   std::vector<std::string> listed = disk->List();
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, std::vector<std::string>{"ToPipe.wpd"});  // links count, others do not
+  // Every entry is listed, so a name that exists is never taken for a missing one.
+  EXPECT_EQ(listed, (std::vector<std::string>{"Dir.wpd", "Pipe.wpd", "ToPipe.wpd"}));
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Dir.wpd", "Pipe.wpd", "ToPipe.wpd"}));
 }
 
@@ -146,6 +147,103 @@ TEST_F(RealDiskTest, OpeningTheFolderClearsTemporaryFilesOfKilledRuns) {
   disk = MakeRealDisk(world.string());
   EXPECT_EQ(Entries(world),
             (std::vector<std::string>{".hidden", ".vm-tmp-writingnow", "Start.wpd"}));
+}
+
+// A rewrite keeps the permission bits and never the setuid, setgid or sticky
+// bit, which would hand the rights of whoever rewrites to whoever runs it.
+TEST_F(RealDiskTest, ReplaceKeepsOnlyThePermissionBits) {
+  const struct {
+    unsigned old_mode;
+    unsigned new_mode;
+  } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777}, {06711, 0711}, {0600, 0600},
+               {0640, 0640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old_mode);
+    Write(world / "Road.wpd", "old\r\n");
+    ASSERT_EQ(chmod((world / "Road.wpd").c_str(), c.old_mode), 0);
+    ASSERT_TRUE(disk->Replace("Road.wpd", "new\r\n"));
+    struct stat st;
+    ASSERT_EQ(stat((world / "Road.wpd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.new_mode);
+    EXPECT_EQ(Read(world / "Road.wpd"), "new\r\n");
+  }
+  // A new file gets what the umask lets through, however the temporary was made.
+  const mode_t old_mask = umask(0);
+  disk = MakeRealDisk(world.string());
+  ASSERT_TRUE(disk->Replace("Lane.wpd", "new\r\n"));
+  umask(old_mask);
+  EXPECT_EQ(fs::status(world / "Lane.wpd").permissions(), fs::perms(0666));
+}
+
+// A file without any write bit is read-only for every player, root included
+// (for whom an access check always passes).
+TEST_F(RealDiskTest, AFileWithoutWriteBitsIsNeverRewritten) {
+  Write(world / "Road.wpd", "old\r\n");
+  Write(world / "Vellog.wpd", "New Start\r\n");
+  fs::permissions(world / "Road.wpd", fs::perms(0444));
+  fs::permissions(world / "Vellog.wpd", fs::perms(0440));
+  EXPECT_FALSE(disk->Replace("Road.wpd", "new\r\n"));
+  EXPECT_FALSE(disk->Append("Vellog.wpd", "record\r\n"));
+  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
+  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\n");
+  EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
+}
+
+// Create writes only a name that is free; whatever holds the name keeps it.
+TEST_F(RealDiskTest, CreateNeverReplacesAnEntry) {
+  Write(world / "File.wpd", "mine\r\n");
+  fs::create_symlink("../elsewhere.wpd", world / "Link.wpd");
+  ASSERT_EQ(mkfifo((world / "Pipe.wpd").c_str(), 0644), 0);
+  fs::create_directory(world / "Dir.wpd");
+  for (const char* name : {"File.wpd", "Link.wpd", "Pipe.wpd", "Dir.wpd"}) {
+    EXPECT_EQ(disk->Create(name, "example\r\n"), Created::kExisted) << name;
+  }
+  EXPECT_EQ(Read(world / "File.wpd"), "mine\r\n");
+  EXPECT_TRUE(fs::is_symlink(world / "Link.wpd"));
+  EXPECT_EQ(disk->Create("New.wpd", "example\r\n"), Created::kNew);
+  EXPECT_EQ(Read(world / "New.wpd"), "example\r\n");
+  EXPECT_EQ(Entries(world).size(), 5u);  // no temporary file left
+}
+
+// The log shared with another name (a hard link) or reached through a link
+// becomes a file of its own; of a big file it keeps only the end, from a
+// line start.
+TEST_F(RealDiskTest, AppendToASharedLogMakesItAFileOfItsOwn) {
+  Write(outer.path() / "outside.log", "outside\r\n");
+  fs::create_hard_link(outer.path() / "outside.log", world / "Vellog.wpd");
+  ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
+  EXPECT_EQ(Read(outer.path() / "outside.log"), "outside\r\n");
+  EXPECT_EQ(Read(world / "Vellog.wpd"), "outside\r\nrecord\r\n");
+  EXPECT_EQ(fs::hard_link_count(world / "Vellog.wpd"), 1u);
+
+  std::string big;
+  for (int i = 0; big.size() < 3 * 1024 * 1024; ++i) big += "line " + std::to_string(i) + "\r\n";
+  Write(world / "Big.txt", big);
+  fs::remove(world / "Vellog.wpd");
+  fs::create_symlink("Big.txt", world / "Vellog.wpd");
+  ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
+  EXPECT_FALSE(fs::is_symlink(world / "Vellog.wpd"));
+  EXPECT_EQ(Read(world / "Big.txt"), big);
+  const std::string log = Read(world / "Vellog.wpd");
+  EXPECT_LE(log.size(), 1024u * 1024u + 8u);
+  EXPECT_GT(log.size(), 1000u * 1024u);
+  EXPECT_EQ(log.rfind("line ", 0), 0u);
+  EXPECT_TRUE(log.ends_with(big.substr(big.size() - 100) + "record\r\n"));
+}
+
+// The world tool's disk reads as the game's does and changes nothing.
+TEST_F(RealDiskTest, AReadOnlyDiskChangesNothing) {
+  Write(world / ".vm-tmp-killedrun01", "half a position file");
+  fs::last_write_time(world / ".vm-tmp-killedrun01",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  Write(world / "Road.wpd", "old\r\n");
+  disk = MakeRealDisk(world.string(), DiskAccess::kReadOnly);
+  EXPECT_EQ(ReadAll(*disk, "Road.wpd"), "old\r\n");
+  EXPECT_FALSE(disk->Replace("Road.wpd", "new\r\n"));
+  EXPECT_FALSE(disk->Append("Road.wpd", "new\r\n"));
+  EXPECT_EQ(disk->Create("Lane.wpd", "new\r\n"), Created::kFailed);
+  EXPECT_EQ(Entries(world), (std::vector<std::string>{".vm-tmp-killedrun01", "Road.wpd"}));
+  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
 }
 
 TEST_F(RealDiskTest, GenerationChangesWhenEntriesChange) {

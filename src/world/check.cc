@@ -410,30 +410,14 @@ class Checker {
 
   void ReadObjects() {
     if (!world_.config) {
-      MemoryDisk example;
-      GameProbe writer(example);
-      writer.game().FirstRun = true;
-      std::vector<std::string> replaced;
-      try {
-        MakeDummy(writer.game());
-        PositionStore store(*world_.copy);
-        for (const std::string& entry : example.List()) {
-          const auto here = store.Resolve(entry);
-          if (here && IsPositionEntry(*here)) replaced.push_back(*here);
-        }
-      } catch (const RunEnd&) {
-      } catch (const RuntimeError&) {
-      }
-      std::sort(replaced.begin(), replaced.end());
-      if (replaced.empty()) {
+      if (world_.positions.empty() && world_.unreadable.empty()) {
         Add(std::string(kConfigName), 1, Severity::kWarning,
             "there is no configuration file: the game's first run here writes its example world "
             "and a new configuration file, and plays only from the next run on");
       } else {
-        Add(std::string(kConfigName), 1, Severity::kError,
-            "there is no configuration file: the game's first run here writes its example world, "
-            "replacing " + Plural(replaced.size(), "file") + " of this world (" +
-                JoinedAnd(replaced) + ")");
+        Add(std::string(kConfigName), 1, Severity::kWarning,
+            "there is no configuration file: the game's first run here writes one and a log, "
+            "changes no file of this world, and plays it only from the next run on");
       }
       return;
     }

@@ -306,8 +306,7 @@ const std::vector<Case>& Cases() {
        [](Files& f) { f["VelCFG.wpd"] = "one\r\nStart\r\n0\r\nCROWN\r\nSKULL\r\n"; },
        {{"VelCFG.wpd", 1, E, "Runtime error 106"}}},
       {"NoConfigurationFile", [](Files& f) { f.erase("VelCFG.wpd"); },
-       {{"VelCFG.wpd", 1, E, "writes its example world, replacing 1 file of this world "
-                             "(Start.wpd)"}}},
+       {{"VelCFG.wpd", 1, W, "writes one and a log, changes no file of this world"}}},
   };
   return cases;
 }
