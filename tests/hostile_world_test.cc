@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -500,6 +501,55 @@ TEST(HostileWorld, AGigabyteFileWithoutLineEndsLoadsInBoundedMemory) {
     RecordProperty(std::string("peak_rss_kb_") + c.file, static_cast<int>(used));
     fs::remove(file);
   }
+}
+
+// A sparse file of 20 GB (no disk used; tar carries such files) as a
+// position or the configuration: every read stops after a bounded amount,
+// so starting, moving there and a stop signal take no time to speak of.
+TEST(HostileWorld, ASparseTwentyGigabyteFileIsReadOnlyAsFarAsTheBound) {
+  constexpr off_t kTwentyGigabytes = off_t{20} << 30;
+  const struct {
+    const char* file;
+    std::string input;
+    int exit_code;
+  } cases[] = {
+      {"Start.wpd", "q\n", 0},
+      {"North.wpd", "n\ns\nq\n", 0},
+      {"VelCFG.wpd", "q\n", 106},  // the first number never ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    ASSERT_EQ(truncate((dir.path() / c.file).c_str(), 0), 0);
+    ASSERT_EQ(truncate((dir.path() / c.file).c_str(), kTwentyGigabytes), 0);
+    ChildOptions options;
+    options.folder = dir.path();
+    options.input = c.input;
+    const ChildResult r = RunChild(options, std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+  }
+  // A stop signal while the game goes to and reads the big file ends the
+  // run in order.
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), 0), 0);
+  ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), kTwentyGigabytes), 0);
+  ChildOptions options;
+  options.folder = dir.path();
+  options.keep_input_open = true;
+  Child child(options);
+  ASSERT_TRUE(child.WaitForOutput("NSEWUDHQ ?: "));
+  child.Write("n\n");
+  child.Signal(SIGINT);
+  const ChildResult r = child.Wait(std::chrono::seconds(20));
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+  EXPECT_EQ(r.exit_code, 130) << r.out;
+  EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
+  EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"), static_cast<std::uintmax_t>(kTwentyGigabytes));
 }
 
 }  // namespace

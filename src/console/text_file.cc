@@ -99,8 +99,14 @@ int TextReader::Peek() {
   return static_cast<unsigned char>(c);
 }
 
+void TextReader::Take(std::size_t n) {
+  next_ += n;
+  taken_ += n;
+  if (taken_ > kMaxTakenPerRead) ended_ = true;
+}
+
 void TextReader::Advance() {
-  if (Peek() >= 0) ++next_;
+  if (Peek() >= 0) Take(1);
 }
 
 bool TextReader::AtEnd() { return Peek() < 0; }
@@ -116,6 +122,7 @@ void TextReader::SkipRestOfLine() {
 }
 
 std::string TextReader::ReadLine(std::size_t limit) {
+  taken_ = 0;
   std::string line;
   // Whole runs of the buffer at a time, so a huge line is skipped quickly.
   while (Peek() >= 0) {
@@ -125,7 +132,7 @@ std::string TextReader::ReadLine(std::size_t limit) {
         std::find_if(begin, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     const std::size_t run = static_cast<std::size_t>(stop - begin);
     line.append(begin, std::min(run, limit - std::min(limit, line.size())));
-    next_ += run;
+    Take(run);
     if (stop == end) continue;
     if (*stop != kCtrlZ) {
       Advance();
@@ -138,6 +145,7 @@ std::string TextReader::ReadLine(std::size_t limit) {
 
 std::int16_t TextReader::ReadNumber(const char* place) {
   auto separator = [](int c) { return c == ' ' || c == '\t' || c == kLF; };
+  taken_ = 0;
   int c = Peek();
   while (c >= 0 && (separator(c) || c == kCR)) {
     Advance();

@@ -4,7 +4,9 @@
 // write them, LF ends a line. Ctrl-Z ends the text, a missing line reads as
 // empty. Reading streams, so a huge file without line ends is skipped through
 // in bounded memory; whether the file holds a CR is judged on its first
-// kLineEndLookahead bytes.
+// kLineEndLookahead bytes. One read of a line or a number takes at most
+// kMaxTakenPerRead bytes of the file: past that the text counts as ended, so
+// a sparse file of gigabytes costs no more time than a megabyte.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ inline constexpr std::size_t kLineEndLookahead = 65536;
 
 class TextReader {
  public:
+  static constexpr std::size_t kMaxTakenPerRead = std::size_t{1} << 20;
+
   // `place` names the routine in the report of a read error (error 100);
   // empty keeps the place the source gave.
   explicit TextReader(ByteSource& source, std::string place = {})
@@ -55,6 +59,7 @@ class TextReader {
  private:
   int Peek();  // next byte, or -1 at the end of the text
   void Advance();
+  void Take(std::size_t n);  // moves on by n bytes of the buffer, within the bound
   void SkipRestOfLine();
   // Reads ahead to learn whether the file holds a CR and how its first line ends.
   void JudgeLineEnds();
@@ -66,6 +71,7 @@ class TextReader {
   std::string buffer_;
   std::size_t size_ = 0;
   std::size_t next_ = 0;
+  std::size_t taken_ = 0;  // by the read in progress
   bool ended_ = false;
   bool judged_ = false;
   bool lf_ends_ = false;

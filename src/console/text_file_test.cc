@@ -31,6 +31,7 @@ class RunSource : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     largest_request = std::max(largest_request, size);
     if (left_ > 0) {
+      total_read += std::min(size, left_);
       const std::size_t n = std::min(size, left_);
       std::memset(buffer, c_, n);
       left_ -= n;
@@ -39,6 +40,7 @@ class RunSource : public ByteSource {
     return tail_source_.Read(buffer, size);
   }
   std::size_t largest_request = 0;
+  std::size_t total_read = 0;  // of the run
 
  private:
   std::size_t left_;
@@ -81,7 +83,7 @@ TEST(TextReader, FollowsTheLineRules) {
 TEST(TextReader, SkipsAHugeLineInBoundedMemory) {
   // A file whose first CR lies beyond the look-ahead is read as an LF file.
   for (const char* end : {"\r\n", "\n"}) {
-    RunSource source(std::size_t{64} << 20, 'x', std::string(end) + "next" + end);
+    RunSource source(TextReader::kMaxTakenPerRead - 100, 'x', std::string(end) + "next" + end);
     TextReader reader(source);
     EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
     EXPECT_EQ(reader.ReadLine(100), end == std::string("\n") ? "next" : "next\r");
@@ -115,6 +117,34 @@ TEST(TextReader, TellsHowTheFileEndsItsLines) {
     std::vector<std::string> lines;
     for (int i = 0; i < 3; ++i) lines.push_back(reader.ReadLine(10));
     EXPECT_EQ(lines, ReadLines(c.text, 3, 10)) << c.text.substr(0, 20);
+  }
+}
+
+// A read that runs on past the bound (a sparse file of gigabytes without a
+// line end) ends the text there: the time spent does not grow with the file.
+TEST(TextReader, ATextThatRunsOnPastTheBoundEndsThere) {
+  constexpr std::size_t kHuge = std::size_t{64} << 20;
+  constexpr std::size_t kSlack = 64 * 1024;
+  {
+    RunSource source(kHuge, 'x', "\r\nnext\r\n");
+    TextReader reader(source);
+    EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
+    EXPECT_EQ(reader.ReadLine(100), "");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_LE(source.total_read, TextReader::kMaxTakenPerRead + kSlack);
+  }
+  {
+    RunSource source(kHuge, '\r', "5\r\n");  // empty lines before a number
+    TextReader reader(source);
+    EXPECT_EQ(reader.ReadNumber("Test"), 0);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_LE(source.total_read, TextReader::kMaxTakenPerRead + kSlack);
+  }
+  {
+    RunSource source(kHuge, '\0', "\r\n");  // a number word that never ends
+    TextReader reader(source);
+    EXPECT_THROW(reader.ReadNumber("Test"), RuntimeError);
+    EXPECT_LE(source.total_read, TextReader::kMaxTakenPerRead + kSlack);
   }
 }
 
