@@ -33,6 +33,7 @@ struct ChildOptions {
   bool close_input = false;  // descriptor 0 closed instead of a pipe
 
   std::optional<unsigned long> file_size_limit;  // RLIMIT_FSIZE, bytes
+  std::optional<unsigned long> memory_limit;     // RLIMIT_AS, bytes
   // Run as this user and group (only when the test runs as root).
   std::optional<uid_t> uid;
   std::optional<gid_t> gid;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -551,6 +552,191 @@ TEST(HostileWorld, ASparseTwentyGigabyteFileIsReadOnlyAsFarAsTheBound) {
   EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
   EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"), static_cast<std::uintmax_t>(kTwentyGigabytes));
 }
+
+// A FIFO reached through a link inside the folder, with a writer waiting
+// on it: opening it for reading, even for a moment, would let the writer
+// through. The game and the tool only look at what it is.
+TEST(HostileWorld, ASpecialFileIsNeverOpenedForReading) {
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  WriteCrLf(dir.path() / "Start.wpd", PositionLines("Start", "Pipe", "", "LAMP", "At the start."));
+  ASSERT_EQ(mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("fifo", dir.path() / "Pipe.wpd");
+  std::atomic<bool> opened{false};
+  std::thread writer([&] {
+    const int fd = open((dir.path() / "fifo").c_str(), O_WRONLY);  // waits for a reader
+    opened = true;
+    if (fd >= 0) close(fd);
+  });
+  std::vector<ChildOptions> runs(1);
+  runs[0].input = "n\nq\n";
+#ifdef VELLUMARK_WORLD_BINARY
+  for (const char* command : {"check", "map"}) {
+    ChildOptions tool;
+    tool.program = VELLUMARK_WORLD_BINARY;
+    tool.args = {command};
+    runs.push_back(tool);
+  }
+#endif
+  for (ChildOptions& options : runs) {
+    SCOPED_TRACE(options.program + (options.args.empty() ? "" : " " + options.args[0]));
+    options.folder = dir.path();
+    const ChildResult r = RunChild(options, std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_FALSE(opened) << "the FIFO was opened for reading";
+  }
+  // Let the writer go: this test opens the FIFO itself.
+  const int reader = open((dir.path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) close(reader);
+}
+
+#ifdef VELLUMARK_WORLD_BINARY
+
+ChildResult Tool(const fs::path& folder, std::vector<std::string> args,
+                 std::optional<unsigned long> memory_limit = std::nullopt) {
+  ChildOptions options;
+  options.program = VELLUMARK_WORLD_BINARY;
+  options.folder = folder;
+  options.args = std::move(args);
+  options.memory_limit = memory_limit;
+  return RunChild(options, std::chrono::seconds(30));
+}
+
+// The sanitizers reserve terabytes of address space: a limit on it cannot
+// hold there, and peak resident memory shows the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitHolds = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimitHolds = false;
+#else
+constexpr bool kAddressSpaceLimitHolds = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimitHolds = true;
+#endif
+
+// A 2 GB film beside the world and a 2 GB position file (both sparse):
+// check and map read only the names the game can open, and of those only
+// as far as the game reads, in memory that does not grow with the files.
+TEST(HostileWorld, TheToolReadsBigFilesOnlyAsFarAsTheGame) {
+  constexpr off_t kTwoGigabytes = off_t{2} << 30;
+  constexpr unsigned long kMemoryLimit = 512ul << 20;
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  const ChildResult small = Tool(dir.path(), {"check"});
+  {
+    std::ofstream(dir.path() / "movie.mp4");
+  }
+  ASSERT_EQ(truncate((dir.path() / "movie.mp4").c_str(), kTwoGigabytes), 0);
+  for (const char* big : {"", "Huge.wpd"}) {
+    SCOPED_TRACE(big);
+    if (*big) {
+      std::ofstream(dir.path() / big);
+      ASSERT_EQ(truncate((dir.path() / big).c_str(), kTwoGigabytes), 0);
+    }
+    for (const char* command : {"check", "map"}) {
+      SCOPED_TRACE(command);
+      const ChildResult r = Tool(dir.path(), {command},
+                                 kAddressSpaceLimitHolds ? std::optional(kMemoryLimit) : std::nullopt);
+      ASSERT_FALSE(r.timed_out);
+      ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
+      EXPECT_LE(r.exit_code, 1) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_LT(r.max_rss_kb, small.max_rss_kb + 64 * 1024);
+      RecordProperty(std::string("peak_rss_kb_") + command + (*big ? "_huge" : ""),
+                     static_cast<int>(r.max_rss_kb));
+    }
+  }
+}
+
+// check, map and walk leave the folder exactly as it was: its listing, every
+// byte, every modification and change time, and the game's old temporary
+// files, which only the game clears away.
+TEST(HostileWorld, TheToolNeverChangesTheFolder) {
+  TempDir dir;
+  const fs::path world = dir.path() / "world";
+  fs::create_directory(world);
+  MakeSmallWorld(world);
+  WriteCrLf(world / "VelLOG.wpd", {"New Start"});
+  WriteCrLf(world / ".vm-tmp-killedrun01", {"half a file"});
+  fs::last_write_time(world / ".vm-tmp-killedrun01",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(5));
+  WriteCrLf(dir.path() / "walk.txt", {"> take lamp", "> n", "> q", "= quit"});
+  const auto times = [](const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    std::vector<fs::path> paths{folder};
+    for (const auto& entry : fs::directory_iterator(folder)) paths.push_back(entry.path());
+    for (const fs::path& path : paths) {
+      struct stat st;
+      if (lstat(path.c_str(), &st) != 0) continue;
+      out[path.filename().string()] =
+          std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+          std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + " " +
+          std::to_string(st.st_mode) + " " + std::to_string(st.st_nlink);
+    }
+    return out;
+  };
+  const Files before = Snapshot(world);
+  const auto times_before = times(world);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check"}, {"map"}, {"walk", (dir.path() / "walk.txt").string()}}) {
+    SCOPED_TRACE(args[0]);
+    const ChildResult r = Tool(world, args);
+    ASSERT_TRUE(r.exited);
+    EXPECT_LE(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(Differences(before, Snapshot(world)), "");
+    EXPECT_EQ(times(world), times_before);
+  }
+}
+
+// A walkthrough is a regular file of bounded size: a device, a FIFO or a
+// folder is an error with exit code 2, at once.
+TEST(HostileWorld, AWalkthroughThatIsNoSmallFileIsAnError) {
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.walk").c_str(), 0644), 0);
+  fs::create_directory(dir.path() / "folder.walk");
+  {
+    std::ofstream(dir.path() / "huge.walk");
+  }
+  ASSERT_EQ(truncate((dir.path() / "huge.walk").c_str(), off_t{2} << 30), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "zero.walk");
+  for (const char* walk : {"/dev/zero", "zero.walk", "fifo.walk", "folder.walk", "huge.walk",
+                           "missing.walk"}) {
+    SCOPED_TRACE(walk);
+    const ChildResult r = Tool(dir.path(), {"walk", walk},
+                               kAddressSpaceLimitHolds ? std::optional(512ul << 20) : std::nullopt);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("cannot read the walkthrough"), std::string::npos) << r.err;
+  }
+}
+
+// File names holding C0 and C1 controls (U+009B is a CSI on some
+// terminals): every output of the tool shows them as visible glyphs.
+TEST(HostileWorld, TheToolShowsNoControlCharacterOfANameRaw) {
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  for (const char* name : {"x\xC2\x9B" "31m.wpd", "y\xC2\x9D" "0;T\xC2\x9C.wpd", "z\x1b[2J.wpd",
+                           "w\xC2\x85.wpd"}) {
+    WriteCrLf(dir.path() / name, PositionLines("Odd", "Nowhere", "", "", "An odd name."));
+  }
+  for (const char* command : {"check", "map"}) {
+    SCOPED_TRACE(command);
+    const ChildResult r = Tool(dir.path(), {command});
+    ASSERT_TRUE(r.exited);
+    EXPECT_NE(r.out.find("31m"), std::string::npos) << r.out;
+    std::string out = r.out;
+    std::erase(out, '\t');  // DOT's own layout, not world data
+    EXPECT_EQ(ControlBytesIn(out), "") << r.out;
+  }
+}
+
+#endif  // VELLUMARK_WORLD_BINARY
 
 }  // namespace
 }  // namespace vellumark::testing

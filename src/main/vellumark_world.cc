@@ -15,6 +15,7 @@
 #include "world/page.h"
 #include "world/walk.h"
 #include "posix/real_disk.h"
+#include "posix/small_file.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
     "More: man vellumark-world\n";
 
 constexpr int kUsageError = 2;
+// A walkthrough is a few lines a step; anything bigger is no walkthrough.
+constexpr std::size_t kMaxWalkthroughBytes = 1 << 20;
 
 int UsageError(const std::string& what) {
   std::cerr << "vellumark-world: " << what << "\n" << kUsage;
@@ -51,7 +54,9 @@ bool OpenWorld(const std::string& folder, vellumark::world::World& world) {
     std::cerr << "vellumark-world: " << folder << ": no such folder\n";
     return false;
   }
-  std::unique_ptr<vellumark::Disk> disk = vellumark::MakeRealDisk(folder);
+  // The tool only looks: its disk refuses every write and clears nothing away.
+  std::unique_ptr<vellumark::Disk> disk =
+      vellumark::MakeRealDisk(folder, vellumark::DiskAccess::kReadOnly);
   world = vellumark::world::ReadWorld(*disk);
   return true;
 }
@@ -75,15 +80,15 @@ int Map(const std::string& folder) {
 }
 
 int Walk(const std::string& folder, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "vellumark-world: " << file << ": cannot read the walkthrough\n";
+  std::string error;
+  const std::optional<std::string> text =
+      vellumark::ReadSmallFile(file, kMaxWalkthroughBytes, error);
+  if (!text) {
+    std::cerr << "vellumark-world: " << file << ": cannot read the walkthrough: " << error
+              << "\n";
     return kUsageError;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  const auto walk = vellumark::world::ParseWalkthrough(text.str(), error);
+  const auto walk = vellumark::world::ParseWalkthrough(*text, error);
   if (!walk) {
     std::cerr << file << ":" << error << "\n";
     return kUsageError;
@@ -147,7 +152,8 @@ int Web(const std::vector<std::string>& args) {
     std::cerr << "vellumark-world: " << folder << ": no such folder\n";
     return kUsageError;
   }
-  std::unique_ptr<vellumark::Disk> disk = vellumark::MakeRealDisk(folder);
+  std::unique_ptr<vellumark::Disk> disk =
+      vellumark::MakeRealDisk(folder, vellumark::DiskAccess::kReadOnly);
   std::vector<std::string> unreadable;
   const auto files = vellumark::world::PageFiles(*disk, unreadable);
   for (const std::string& name : unreadable) {

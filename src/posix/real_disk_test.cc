@@ -12,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/run_end.h"
 #include "posix/real_disk.h"
+#include "posix/signals.h"
 #include "file_size_limit.h"
 #include "harness.h"
 
@@ -244,6 +246,28 @@ TEST_F(RealDiskTest, AReadOnlyDiskChangesNothing) {
   EXPECT_EQ(disk->Create("Lane.wpd", "new\r\n"), Created::kFailed);
   EXPECT_EQ(Entries(world), (std::vector<std::string>{".vm-tmp-killedrun01", "Road.wpd"}));
   EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
+}
+
+// A stop signal cuts short a read that has gone far beyond any world file;
+// a small file still reads whole, so the orderly end can load its location.
+TEST_F(RealDiskTest, AStopSignalEndsALongRead) {
+  InstallSignalHandling();
+  Write(world / "Big.wpd", std::string(4 << 20, 'x'));
+  Write(world / "Small.wpd", "small\r\n");
+  raise(SIGINT);
+  EXPECT_EQ(ReadAll(*disk, "Small.wpd"), "small\r\n");
+  auto source = disk->OpenRead("Big.wpd");
+  ASSERT_NE(source, nullptr);
+  std::size_t read = 0;
+  char buffer[4096];
+  try {
+    while (std::size_t n = source->Read(buffer, sizeof buffer)) read += n;
+    ADD_FAILURE() << "read to the end";
+  } catch (const InputStopped& stop) {
+    EXPECT_EQ(stop.signal, SIGINT);
+  }
+  EXPECT_LT(read, std::size_t{1} << 20);
+  ClearStopSignal();
 }
 
 TEST_F(RealDiskTest, GenerationChangesWhenEntriesChange) {

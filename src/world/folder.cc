@@ -10,17 +10,37 @@
 namespace vellumark::world {
 namespace {
 
-std::optional<std::string> ReadAll(Disk& disk, const std::string& entry) {
+// The game reads at most twelve lines of a file, each read taking at most
+// TextReader::kMaxTakenPerRead bytes: a copy of this much of a file reads
+// exactly as the file itself, however big the file is.
+constexpr std::size_t kMaxCopied = 12 * TextReader::kMaxTakenPerRead + 4096;
+
+}  // namespace
+
+std::optional<std::string> ReadAsFarAsTheGame(Disk& disk, const std::string& entry) {
   std::unique_ptr<ByteSource> source = disk.OpenRead(entry);
   if (!source) return std::nullopt;
   std::string bytes;
-  char buffer[4096];
+  char buffer[65536];
   try {
-    for (std::size_t n; (n = source->Read(buffer, sizeof buffer)) != 0;) bytes.append(buffer, n);
+    while (bytes.size() < kMaxCopied) {
+      const std::size_t n =
+          source->Read(buffer, std::min(sizeof buffer, kMaxCopied - bytes.size()));
+      if (n == 0) break;
+      bytes.append(buffer, n);
+    }
   } catch (const RuntimeError&) {
     return std::nullopt;
   }
   return bytes;
+}
+
+namespace {
+
+// A name the game can open: its extension is "wpd" or, for a position name
+// of 17 or more characters, what is left of it after the cut to 20.
+bool GameCanOpen(const std::string& key) {
+  return std::string_view("WPD").starts_with(std::string_view(key).substr(key.rfind('.') + 1));
 }
 
 }  // namespace
@@ -52,15 +72,22 @@ std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
 
 namespace {
 
+// Well-formed UTF-8 (shortest forms only, no surrogates) without a C0 or C1
+// control or DEL: a terminal shows every character of it as a character.
 bool CleanUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f) return false;
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
     if (length == 0 || i + length > text.size()) return false;
+    char32_t ch = length == 1 ? c : c & (0x7f >> length);
     for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next >> 6) != 0x2) return false;
+      ch = (ch << 6) | (next & 0x3f);
     }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < kShortest[length] || ch > 0x10ffff || (ch >= 0xd800 && ch <= 0xdfff)) return false;
+    if (ch < 0x20 || (ch >= 0x7f && ch <= 0x9f)) return false;
     i += length;
   }
   return true;
@@ -97,8 +124,9 @@ World ReadWorld(Disk& disk) {
   const auto config_key = PositionStore::MatchKey(kConfigName);
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
-    if (!key) continue;
-    std::optional<std::string> bytes = ReadAll(disk, entry);
+    // Nothing else is read: a film beside the world costs nothing.
+    if (!key || !GameCanOpen(*key)) continue;
+    std::optional<std::string> bytes = ReadAsFarAsTheGame(disk, entry);
     const bool position = IsPositionEntry(entry);
     if (!bytes) {
       if (position) world.unreadable.push_back(entry);

@@ -55,7 +55,7 @@ struct World {
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
   std::vector<std::string> unreadable;  // position files that cannot be read
-  std::shared_ptr<MemoryDisk> copy;     // every readable file of the folder
+  std::shared_ptr<MemoryDisk> copy;     // every readable file the game can open
   std::shared_ptr<FrozenDisk> frozen;   // the same files, for the checks
 
   const PositionFile* Find(std::string_view entry) const;
@@ -78,11 +78,17 @@ class StringSource : public ByteSource {
 // TextReader gives until the text ends.
 std::vector<std::string> GameLines(std::string_view bytes);
 
+// The first bytes of an entry, as many as the game can ever read of it: a
+// copy of them reads exactly as the file does, however big the file is.
+// nullopt when it cannot be read.
+std::optional<std::string> ReadAsFarAsTheGame(Disk& disk, const std::string& entry);
+
 // A folder entry as it may be shown: itself when it is clean UTF-8, its
 // code page 437 glyphs otherwise (the game's own character set).
 std::string DisplayName(std::string_view entry);
 
-// Reads every position file and the configuration file of `disk`. Writes nothing.
+// Reads every position file and the configuration file of `disk`, each as
+// far as the game would read it. Writes nothing.
 World ReadWorld(Disk& disk);
 
 // True for an entry the game takes as a position file (extension .wpd, not

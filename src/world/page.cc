@@ -18,15 +18,11 @@ bool EndsWithWpd(std::string_view name) {
   return ext == ".wpd";
 }
 
+// A file of gigabytes goes into the page only as far as the game reads it.
 bool ReadAll(Disk& disk, const std::string& name, std::string& out) {
-  std::unique_ptr<ByteSource> source = disk.OpenRead(name);
-  if (!source) return false;
-  char buffer[4096];
-  try {
-    while (const std::size_t n = source->Read(buffer, sizeof buffer)) out.append(buffer, n);
-  } catch (const RuntimeError&) {
-    return false;
-  }
+  std::optional<std::string> bytes = ReadAsFarAsTheGame(disk, name);
+  if (!bytes) return false;
+  out = std::move(*bytes);
   return true;
 }
 

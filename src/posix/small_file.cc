@@ -1,0 +1,81 @@
+#include "posix/small_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vellumark {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_bytes,
+                                         std::string& error) {
+  const Descriptor named(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  struct stat st;
+  if (named.get() < 0 || ::fstat(named.get(), &st) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<std::size_t>(st.st_size) > max_bytes) {
+    error = "larger than " + std::to_string(max_bytes) + " bytes";
+    return std::nullopt;
+  }
+  char through[64];
+  std::snprintf(through, sizeof through, "/proc/self/fd/%d", named.get());
+  int fd = ::open(through, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const Descriptor file(fd);
+  struct stat opened;
+  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+    error = "not a regular file";
+    return std::nullopt;
+  }
+  // The size may have grown since it was looked at: read one byte more than allowed.
+  std::string text(max_bytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > max_bytes) {
+    error = "larger than " + std::to_string(max_bytes) + " bytes";
+    return std::nullopt;
+  }
+  text.resize(got);
+  return text;
+}
+
+}  // namespace vellumark

@@ -1,0 +1,67 @@
+#include "world/folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace vellumark::world {
+namespace {
+
+// Names shown in a tool's output: clean UTF-8 as it is, anything a terminal
+// could take as a control (C0, C1, DEL, malformed or overlong forms) as the
+// code page 437 glyphs of its bytes.
+TEST(DisplayName, ShowsNoControlCharacterRaw) {
+  const struct {
+    std::string entry;
+    std::string shown;
+  } cases[] = {
+      {"Road.wpd", "Road.wpd"},
+      {"Caf\xC3\xA9.wpd", "Caf\xC3\xA9.wpd"},              // é stays
+      {"x\xC2\x9B" "31m.wpd", "x\xE2\x94\xAC\xC2\xA2" "31m.wpd"},  // U+009B, a CSI
+      {"x\xC2\x85.wpd", "x\xE2\x94\xAC\xC3\xA0.wpd"},      // U+0085, NEL
+      {"x\x1b[2J.wpd", "x\xE2\x86\x90[2J.wpd"},            // ESC
+      {"x\x7f.wpd", "x\xE2\x8C\x82.wpd"},                  // DEL
+      {"x\xC0\x9B.wpd", "x\xE2\x94\x94\xC2\xA2.wpd"},      // an overlong form
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayName(c.entry), c.shown) << c.entry;
+}
+
+// A folder whose files are endless: only names the game can open are read,
+// each only as far as the game would read it.
+class EndlessDisk : public Disk {
+ public:
+  class Endless : public ByteSource {
+   public:
+    explicit Endless(std::size_t& counter) : counter_(counter) {}
+    std::size_t Read(char* buffer, std::size_t size) override {
+      std::memset(buffer, 'x', size);
+      counter_ += size;
+      return size;
+    }
+
+   private:
+    std::size_t& counter_;
+  };
+  std::vector<std::string> List() override { return {"movie.mp4", "Huge.wpd", "Start.wpd"}; }
+  std::uint64_t Generation() override { return 1; }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
+    opened.push_back(name);
+    return std::make_unique<Endless>(read[name]);
+  }
+  bool Replace(const std::string&, std::string_view) override { return false; }
+  bool Append(const std::string&, std::string_view) override { return false; }
+  std::vector<std::string> opened;
+  std::map<std::string, std::size_t> read;
+};
+
+TEST(ReadWorld, ReadsOnlyWhatTheGameCanOpenAndOnlyAsFarAsTheGameReads) {
+  EndlessDisk disk;
+  const World world = ReadWorld(disk);
+  EXPECT_EQ(disk.opened, (std::vector<std::string>{"Huge.wpd", "Start.wpd"}));
+  for (const auto& [name, bytes] : disk.read) EXPECT_LE(bytes, std::size_t{13} << 20) << name;
+  ASSERT_EQ(world.positions.size(), 2u);
+  EXPECT_EQ(world.positions[0].Line(1), std::string(100, 'x'));
+}
+
+}  // namespace
+}  // namespace vellumark::world
