@@ -19,13 +19,16 @@ export const env = Object.fromEntries(
 // Without its tools a test cannot run: on a developer's machine it is
 // skipped (exit code 77, which ctest reports as a skip) with the reason; in
 // CI that would hide a broken set-up, so it fails.
-export async function requirePrerequisites() {
+// `browsers` are further programs a test needs, each with how to get it.
+export async function requirePrerequisites(browsers = [[CHROMIUM, 'apt install chromium']]) {
   const missing = [];
   for (const [key, variable] of Object.entries(VARIABLES)) {
     if (!env[key]) missing.push(`${variable} is not set (run the tests through ctest)`);
   }
   if (env.player && !existsSync(env.player)) missing.push(`${env.player} is missing (make web builds it)`);
-  if (!existsSync(CHROMIUM)) missing.push(`${CHROMIUM} is missing (apt install chromium)`);
+  for (const [program, how] of browsers) {
+    if (!existsSync(program)) missing.push(`${program} is missing (${how})`);
+  }
   let puppeteer = null;
   try {
     puppeteer = (await import('puppeteer-core')).default;

@@ -1,0 +1,43 @@
+// The same page in Firefox: it starts from the file, plays, and keeps the
+// world over a reload.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  makeExampleWorld, makePage, pageUrl, requirePrerequisites, scratch, screenRows, typeLine, waitIdle,
+} from './harness.mjs';
+
+const FIREFOX = process.env.VELLUMARK_FIREFOX || '/usr/bin/firefox-esr';
+const puppeteer = await requirePrerequisites([[FIREFOX, 'apt install firefox-esr']]);
+let browser;
+let file;
+const dir = scratch();
+
+before(async () => {
+  file = makePage(makeExampleWorld(join(dir.dir, 'example')), join(dir.dir, 'example.html'));
+  browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true });
+});
+after(async () => {
+  await browser?.close();
+  dir.remove();
+});
+
+test('the page plays in Firefox and keeps the world over a reload', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e.message || e)));
+  await page.goto(pageUrl(file));
+  await waitIdle(page);
+  const screen = async () => (await screenRows(page)).join('\n');
+  assert.match(await screen(), /You are in a large carpeted room/);
+  await typeLine(page, 's');
+  assert.match(await screen(), /You are in a small hall/);
+  assert.equal(await page.evaluate(() => document.getElementById('status').textContent), '',
+               'the browser keeps the saved game');
+  await page.reload();
+  await waitIdle(page);
+  assert.match(await screen(), /You are in a small hall/);
+  assert.deepEqual(errors, []);
+});
+
