@@ -44,6 +44,20 @@ MemoryDisk Grid(int side) {
   return disk;
 }
 
+// Start alone, and `positions - 1` rooms that lead to each other in a ring
+// but that no way of play reaches: each is reported with the rooms leading
+// to it.
+MemoryDisk Unreachable(int positions) {
+  MemoryDisk disk;
+  auto name = [positions](int i) { return "U" + std::to_string(1 + i % (positions - 1)); };
+  disk.Put("Start.wpd", testing::RoomText("Start FINISH", {}, "CROWN SKULL"));
+  for (int i = 0; i < positions - 1; ++i) {
+    disk.Put(name(i) + ".wpd", testing::RoomText(name(i), {name(i + 1), name(i + positions - 2)}));
+  }
+  disk.Put("VelCFG.wpd", testing::ConfigText());
+  return disk;
+}
+
 void BM_CheckTheExampleWorld(benchmark::State& state) {
   MemoryDisk disk = ExampleWorld();
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
@@ -56,6 +70,15 @@ void BM_CheckAGrid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));  // rooms
 }
 BENCHMARK(BM_CheckAGrid)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+// About 1,000, 10,000 and 100,000 rooms: a position costs the same in each.
+BENCHMARK(BM_CheckAGrid)->Arg(32)->Arg(100)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CheckUnreachable(benchmark::State& state) {
+  MemoryDisk disk = Unreachable(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+  state.SetItemsProcessed(state.iterations() * state.range(0));  // positions
+}
+BENCHMARK(BM_CheckUnreachable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MapTheExampleWorld(benchmark::State& state) {
   MemoryDisk disk = ExampleWorld();

@@ -65,17 +65,13 @@ std::vector<std::string> MemoryDisk::List() {
 }
 
 MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) {
-  for (auto& e : entries_) {
-    if (e.name == name) return &e;
-  }
-  return nullptr;
+  const auto found = at_.find(name);
+  return found == at_.end() ? nullptr : &entries_[found->second];
 }
 
 const MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) const {
-  for (const auto& e : entries_) {
-    if (e.name == name) return &e;
-  }
-  return nullptr;
+  const auto found = at_.find(name);
+  return found == at_.end() ? nullptr : &entries_[found->second];
 }
 
 std::unique_ptr<ByteSource> MemoryDisk::OpenRead(const std::string& name) {
@@ -99,12 +95,16 @@ bool MemoryDisk::Append(const std::string& name, std::string_view content) {
 }
 
 void MemoryDisk::Put(const std::string& name, std::string content) {
-  auto text = std::make_shared<const std::string>(std::move(content));
+  Put(name, std::make_shared<const std::string>(std::move(content)));
+}
+
+void MemoryDisk::Put(const std::string& name, std::shared_ptr<const std::string> content) {
   if (Entry* e = Find(name)) {
-    e->content = std::move(text);
+    e->content = std::move(content);
     return;
   }
-  entries_.push_back(Entry{name, std::move(text)});
+  at_.emplace(name, entries_.size());
+  entries_.push_back(Entry{name, std::move(content)});
   ++generation_;
 }
 
@@ -114,8 +114,12 @@ const std::string* MemoryDisk::Get(const std::string& name) const {
 }
 
 void MemoryDisk::Remove(const std::string& name) {
-  std::erase_if(entries_, [&](const Entry& e) { return e.name == name; });
   ++generation_;
+  const auto found = at_.find(name);
+  if (found == at_.end()) return;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(found->second));
+  at_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) at_.emplace(entries_[i].name, i);
 }
 
 }  // namespace vellumark

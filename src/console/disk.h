@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vellumark {
@@ -79,6 +80,8 @@ class MemoryDisk : public Disk {
 
   // Direct access for tests.
   void Put(const std::string& name, std::string content);
+  // Holds `content` itself, not a copy, so several disks can share one text.
+  void Put(const std::string& name, std::shared_ptr<const std::string> content);
   const std::string* Get(const std::string& name) const;
   void Remove(const std::string& name);
   // Makes every later write fail.
@@ -96,7 +99,8 @@ class MemoryDisk : public Disk {
   };
   Entry* Find(const std::string& name);
   const Entry* Find(const std::string& name) const;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // in the order they were made
+  std::unordered_map<std::string, std::size_t> at_;  // name -> index into entries_
   std::uint64_t generation_ = 1;
   bool locked_ = false;
   int locks_taken_ = 0;

@@ -63,7 +63,9 @@ void PositionStore::Refresh(bool force) {
   // Asked before listing: a change after a settled moment shows in Generation.
   const bool settled = disk_.Settled();
   index_.clear();
-  for (std::string& entry : disk_.List()) {
+  std::vector<std::string> entries = disk_.List();
+  index_.reserve(entries.size());
+  for (std::string& entry : entries) {
     if (const auto key = MatchKey(entry)) index_[*key].push_back(std::move(entry));
   }
   for (auto& [key, entries] : index_) std::sort(entries.begin(), entries.end());

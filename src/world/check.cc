@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "console/cp437.h"
 #include "console/run_end.h"
@@ -96,16 +97,28 @@ class Checker {
     const Reach reach = ReachFromStart(world_, objects_);
     CheckReach(reach);
     CheckGoal(reach);
-    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-      const auto ka = PositionStore::MatchKey(a.file).value_or(a.file);
-      const auto kb = PositionStore::MatchKey(b.file).value_or(b.file);
-      if (ka != kb) return ka < kb;
-      return a.line < b.line;
-    });
-    return std::move(findings_);
+    return Sorted(std::move(findings_));
   }
 
  private:
+  // In the order of the files' match keys, then of their lines; the key of
+  // each finding's file is formed once.
+  static std::vector<Finding> Sorted(std::vector<Finding> findings) {
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(findings.size());
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      order.emplace_back(PositionStore::MatchKey(findings[i].file).value_or(findings[i].file), i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return findings[a.second].line < findings[b.second].line;
+    });
+    std::vector<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (const auto& [key, i] : order) sorted.push_back(std::move(findings[i]));
+    return sorted;
+  }
+
   void Add(std::string file, int line, Severity severity, std::string text) {
     findings_.push_back({std::move(file), line, severity, std::move(text)});
   }
@@ -114,7 +127,7 @@ class Checker {
 
   // False when the file's layout is so broken that its lines mean nothing.
   bool CheckFormat(const PositionFile& file) {
-    const std::string& bytes = file.bytes;
+    const std::string_view bytes = file.bytes();
     const std::size_t ctrl_z = bytes.find('\x1a');
     const std::vector<std::string> lines = GameLines(bytes);
     for (std::size_t i = 0; i < lines.size() && i < 12; ++i) {
@@ -362,15 +375,21 @@ class Checker {
           "begins at Start");
       return;
     }
+    // Who leads to each unreached position, from one pass over every link.
+    std::unordered_map<std::string_view, std::set<std::string>> leading_to;
+    for (const PositionFile& file : world_.positions) {
+      if (!reach.entries.count(file.entry)) leading_to[file.entry];
+    }
+    for (const auto& [entry, links] : links_) {
+      for (const Link& link : links) {
+        if (!link.entry || *link.entry == entry) continue;
+        const auto target = leading_to.find(*link.entry);
+        if (target != leading_to.end()) target->second.insert(DisplayName(entry));
+      }
+    }
     for (const PositionFile& file : world_.positions) {
       if (reach.entries.count(file.entry)) continue;
-      std::set<std::string> from;
-      for (const auto& [entry, links] : links_) {
-        if (entry == file.entry) continue;
-        for (const Link& link : links) {
-          if (link.entry == file.entry) from.insert(DisplayName(entry));
-        }
-      }
+      const std::set<std::string>& from = leading_to[file.entry];
       std::string text =
           "no way of play leads here from Start (exits, READ, keyword, diagonal, LOOK and "
           "BACK links, GO HOME, XYZZY, PLUGH, cursing and prayer)";

@@ -60,14 +60,19 @@ std::vector<std::string> GameLines(std::string_view bytes) {
   return lines;
 }
 
-void FrozenDisk::Put(const std::string& name, std::string content) {
+void FrozenDisk::Put(const std::string& name, std::shared_ptr<const std::string> content) {
   if (contents_.insert_or_assign(name, std::move(content)).second) names_.push_back(name);
+}
+
+void FrozenDisk::Reserve(std::size_t entries) {
+  names_.reserve(entries);
+  contents_.reserve(entries);
 }
 
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto found = contents_.find(name);
   if (found == contents_.end()) return nullptr;
-  return std::make_unique<StringSource>(found->second);
+  return std::make_unique<StringSource>(*found->second);
 }
 
 namespace {
@@ -99,6 +104,19 @@ std::string DisplayName(std::string_view entry) {
   return CleanUtf8(entry) ? std::string(entry) : Cp437ToUtf8(entry);
 }
 
+void PositionFile::LoadLines() {
+  StringSource source(*text);
+  TextReader reader(source);
+  lines_.clear();
+  Str<100> line;
+  for (std::size_t i = 0; i < 12; ++i) {
+    line_starts_[i] = static_cast<std::uint16_t>(lines_.size());
+    reader.ReadLine(line);
+    lines_ += line.view();
+  }
+  line_starts_[12] = static_cast<std::uint16_t>(lines_.size());
+}
+
 std::string PositionFile::Name() const {
   const std::size_t dot = entry.rfind('.');
   return dot == std::string::npos ? entry : entry.substr(0, dot);
@@ -121,6 +139,7 @@ World ReadWorld(Disk& disk) {
   world.frozen = std::make_shared<FrozenDisk>();
   std::vector<std::string> entries = disk.List();
   std::sort(entries.begin(), entries.end());
+  world.frozen->Reserve(entries.size());
   const auto config_key = PositionStore::MatchKey(kConfigName);
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
@@ -132,12 +151,13 @@ World ReadWorld(Disk& disk) {
       if (position) world.unreadable.push_back(entry);
       continue;
     }
-    world.copy->Put(entry, *bytes);
-    world.frozen->Put(entry, *bytes);
+    auto text = std::make_shared<const std::string>(std::move(*bytes));
+    world.copy->Put(entry, text);
+    world.frozen->Put(entry, text);
     if (key == config_key) {
       // Several spellings: the one the game opens is the one the store picks.
       if (!world.config || entry == kConfigName) {
-        world.config = *bytes;
+        world.config = *text;
         world.config_entry = entry;
       }
       continue;
@@ -146,10 +166,8 @@ World ReadWorld(Disk& disk) {
     PositionFile file;
     file.entry = entry;
     file.key = *key;
-    file.bytes = std::move(*bytes);
-    StringSource source(file.bytes);
-    TextReader reader(source);
-    for (Str<100>& line : file.lines) reader.ReadLine(line);
+    file.text = std::move(text);
+    file.LoadLines();
     world.positions.push_back(std::move(file));
   }
   std::stable_sort(world.positions.begin(), world.positions.end(),

@@ -25,12 +25,25 @@ inline constexpr std::string_view kLogName = "VelLOG.wpd";
 struct PositionFile {
   std::string entry;  // the folder entry, e.g. "Fronhall.wpd"
   std::string key;    // its match key, e.g. "FRONHALL.WPD"
-  std::string bytes;  // the whole file
-  std::array<Str<100>, 12> lines;  // lines 1 to 12 as the game loads them
+  // The whole file, the same text the world's disks hold.
+  std::shared_ptr<const std::string> text;
 
-  const Str<100>& Line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
+  std::string_view bytes() const { return *text; }
+  // Line n (1 to 12) as the game loads it.
+  std::string_view Line(int n) const {
+    const auto i = static_cast<std::size_t>(n - 1);
+    return std::string_view(lines_).substr(line_starts_[i], line_starts_[i + 1] - line_starts_[i]);
+  }
+  // Reads lines 1 to 12 of `text` as the game loads them.
+  void LoadLines();
   // The entry without its extension, as a builder names the position.
   std::string Name() const;
+
+ private:
+  // The twelve lines one after another, each at most 100 characters: a
+  // position costs what its lines hold, not twelve full-width lines.
+  std::string lines_;
+  std::array<std::uint16_t, 13> line_starts_{};
 };
 
 // A world copy frozen for the checks: every name is found in constant time,
@@ -38,7 +51,8 @@ struct PositionFile {
 // a position file (TAKE) are played only to see what the game does.
 class FrozenDisk : public Disk {
  public:
-  void Put(const std::string& name, std::string content);
+  void Put(const std::string& name, std::shared_ptr<const std::string> content);
+  void Reserve(std::size_t entries);
   std::vector<std::string> List() override { return names_; }
   std::uint64_t Generation() override { return 1; }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
@@ -47,7 +61,7 @@ class FrozenDisk : public Disk {
 
  private:
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::string> contents_;
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> contents_;
 };
 
 struct World {
@@ -55,8 +69,10 @@ struct World {
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
   std::vector<std::string> unreadable;  // position files that cannot be read
-  std::shared_ptr<MemoryDisk> copy;     // every readable file the game can open
-  std::shared_ptr<FrozenDisk> frozen;   // the same files, for the checks
+  // Every readable file the game can open, twice over the same texts: once
+  // to copy for a walkthrough, once frozen for the checks.
+  std::shared_ptr<MemoryDisk> copy;
+  std::shared_ptr<FrozenDisk> frozen;
 
   const PositionFile* Find(std::string_view entry) const;
 

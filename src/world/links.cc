@@ -10,8 +10,8 @@ std::vector<Link> LinksOf(const PositionFile& file, GameProbe& probe) {
     links.push_back({kind, std::move(label), line, std::move(target), marked, std::move(entry)});
   };
   for (int i = 0; i < 6; ++i) {
-    const Str<100>& exit = file.Line(6 + i);
-    if (!exit.empty()) add(LinkKind::kExit, std::string(kExitWords[i]), 6 + i, exit.str(), true);
+    const std::string_view exit = file.Line(6 + i);
+    if (!exit.empty()) add(LinkKind::kExit, std::string(kExitWords[i]), 6 + i, std::string(exit), true);
   }
   const std::string_view line1 = file.Line(1);
   const bool starred = Contains(line1, "*");

@@ -40,7 +40,6 @@ std::optional<bool> GameProbe::ColorTagKnown(std::string_view line1) {
   g.Line1 = line1;
   g.ColorNumber = -1;  // a tag naming no colour leaves it so
   AtColor(g);
-  console_.ClearLog();
   if (!g.ChangeColor) return std::nullopt;
   return g.ColorNumber != -1;
 }
@@ -55,7 +54,6 @@ std::optional<std::string> GameProbe::Load(std::string_view name) {
   } catch (const RunEnd&) {  // an empty name ends a real run
     return std::nullopt;
   }
-  console_.ClearLog();
   if (g.Position == kNowhere) return std::nullopt;
   return g.store.Resolve(g.FileName);
 }

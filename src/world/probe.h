@@ -1,5 +1,6 @@
 // The game's own rules, asked one at a time: a Game on a quiet platform (a
-// scripted console, a clock that never waits, no sound) over a world copy.
+// console that keeps nothing, a clock that never waits, no sound) over a world
+// copy.
 #pragma once
 
 #include <memory>
@@ -10,9 +11,9 @@
 #include "console/clock.h"
 #include "console/disk.h"
 #include "console/program_runner.h"
-#include "console/scripted_console.h"
 #include "console/speaker.h"
 #include "game/game.h"
+#include "world/probe_console.h"
 
 namespace vellumark::world {
 
@@ -23,7 +24,7 @@ class GameProbe {
   GameProbe& operator=(const GameProbe&) = delete;
 
   Game& game() { return *game_; }
-  ScriptedConsole& console() { return console_; }
+  ProbeConsole& console() { return console_; }
 
   // The 8-character targets of the first "*", "?" and "@" of `line1`
   // (the first 8 characters of the line when the marker is missing).
@@ -44,7 +45,7 @@ class GameProbe {
  private:
   std::string Target(std::string_view line1, void (*extractor)(Game&));
 
-  ScriptedConsole console_;
+  ProbeConsole console_;
   FixedClock clock_;
   SilentSpeaker speaker_{clock_};
   RecordingProgramRunner runner_;

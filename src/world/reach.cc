@@ -168,7 +168,7 @@ class Search {
       g.Line12 += ' ';
       g.Line12 += place.held;
     }
-    ScriptedConsole& console = probe_.console();
+    ProbeConsole& console = probe_.console();
     console.AddInput(std::string(command));
     if (!answer.empty()) console.AddInput(std::string(answer));
     spare_answers_ = kSpareAnswers;
@@ -180,8 +180,7 @@ class Search {
     } catch (const RuntimeError&) {
     } catch (const InputStopped&) {
     }
-    while (console.pending_input() > 0) console.ReadLine();
-    console.ClearLog();
+    console.DropInput();
     if (!moved) return std::nullopt;
     return g.Position.str();
   }
@@ -193,7 +192,7 @@ class Search {
     Game& g = probe_.game();
     bool held = false;
     if (Prepare(g, probe_, {position, ""}, {})) {
-      ScriptedConsole& console = probe_.console();
+      ProbeConsole& console = probe_.console();
       console.AddInput("TAKE " + item);
       spare_answers_ = kSpareAnswers;
       try {
@@ -203,7 +202,7 @@ class Search {
       } catch (const RuntimeError&) {
       } catch (const InputStopped&) {
       }
-      console.ClearLog();
+      console.DropInput();
     }
     takes_.emplace(key, held);
     return held;
