@@ -14,6 +14,7 @@
 #include "console/program_runner.h"
 #include "console/speaker.h"
 #include "console/position_store.h"
+#include "game/output_first_disk.h"
 #include "console/text_file.h"
 
 namespace vellumark {
@@ -29,12 +30,14 @@ struct Platform {
 };
 
 struct Game {
-  explicit Game(Platform& p) : platform(p), con(p.console), store(p.disk) {}
+  explicit Game(Platform& p)
+      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {}
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
   Platform& platform;
   Console& con;
+  OutputFirstDisk disk;  // every file the run reads or writes goes through here
   PositionStore store;
 
   // RoomRecord: the twelve lines of the current position file.

@@ -8,6 +8,11 @@
 #include "console/screen.h"
 
 namespace vellumark {
+namespace {
+
+constexpr std::size_t kBufferBytes = 8192;
+
+}  // namespace
 
 TranscriptConsole::TranscriptConsole(int out_fd, int in_fd)
     : out_fd_(out_fd), input_(in_fd), terminal_echoes_(isatty(in_fd) == 1) {}
@@ -32,7 +37,17 @@ void TranscriptConsole::GotoXY(int column, int row) {
 }
 
 void TranscriptConsole::Write(std::string_view text) {
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Printable ASCII is its own UTF-8: a run of it is copied at once.
+    std::size_t end = i;
+    while (end < text.size() && text[end] >= 32 && text[end] < 127) ++end;
+    if (end > i) {
+      pending_.append(text.substr(i, end - i));
+      line_has_text_ = true;
+      i = end;
+      if (i == text.size()) break;
+    }
+    const char c = text[i];
     switch (c) {
       case '\n':
         pending_ += '\n';
@@ -47,18 +62,17 @@ void TranscriptConsole::Write(std::string_view text) {
         line_has_text_ = true;
     }
   }
-  // Every write goes out at once: an output nobody reads any more is then
-  // noticed at the write that fails, before the game goes on to change a
-  // file (taking an item rewrites its location right after a line is shown).
-  Flush();
+  // A turn's output goes out in one write, at the next read or Flush. The
+  // run flushes before it changes any file, so an output nobody reads any
+  // more is still noticed before the command it echoes changes the world.
+  if (pending_.size() >= kBufferBytes) Flush();
 }
 
 void TranscriptConsole::Flush() {
   if (pending_.empty()) return;
-  std::string bytes;
-  bytes.swap(pending_);
   try {
-    WriteToFd(out_fd_, bytes);
+    WriteToFd(out_fd_, pending_);
+    pending_.clear();
   } catch (const RuntimeError&) {
     failed_ = true;
     throw;

@@ -1,0 +1,81 @@
+#include "game/output_first_disk.h"
+
+#include <gtest/gtest.h>
+
+#include "console/run_end.h"
+#include "console/scripted_console.h"
+
+namespace vellumark {
+namespace {
+
+// Both sides write into one log, so the order of flushes and file changes shows.
+struct Log {
+  std::string events;
+};
+
+class LoggingConsole : public ScriptedConsole {
+ public:
+  explicit LoggingConsole(Log& log) : log_(log) {}
+  void Flush() override { log_.events += "flush "; }
+
+ private:
+  Log& log_;
+};
+
+class LoggingDisk : public MemoryDisk {
+ public:
+  explicit LoggingDisk(Log& log) : log_(log) {}
+  bool Replace(const std::string& name, std::string_view content) override {
+    log_.events += "replace ";
+    return MemoryDisk::Replace(name, content);
+  }
+  bool Append(const std::string& name, std::string_view content) override {
+    log_.events += "append ";
+    return MemoryDisk::Append(name, content);
+  }
+
+ private:
+  Log& log_;
+};
+
+TEST(OutputFirstDisk, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
+  Log log;
+  LoggingConsole console(log);
+  LoggingDisk files(log);
+  OutputFirstDisk disk(files, console);
+  files.Put("Road.wpd", "r");
+  ASSERT_NE(disk.OpenRead("Road.wpd"), nullptr);
+  EXPECT_EQ(disk.List().size(), 1u);
+  EXPECT_EQ(log.events, "");
+  ASSERT_TRUE(disk.Replace("Road.wpd", "new"));
+  ASSERT_TRUE(disk.Append("Vellog.wpd", "record"));
+  EXPECT_EQ(log.events, "flush replace flush append ");
+  EXPECT_EQ(*files.Get("Road.wpd"), "new");
+}
+
+TEST(OutputFirstDisk, TakesTheFolderLockOfTheDiskBelow) {
+  ScriptedConsole console;
+  MemoryDisk files;
+  OutputFirstDisk disk(files, console);
+  const auto lock = disk.Lock();
+  EXPECT_NE(lock, nullptr);
+}
+
+// A console whose output cannot be shown stops the change.
+TEST(OutputFirstDisk, AFailedFlushLeavesTheFileAsItWas) {
+  class UnreadConsole : public ScriptedConsole {
+   public:
+    void Flush() override { throw RuntimeError{101, "Flush", true}; }
+  } console;
+  Log log;
+  LoggingDisk files(log);
+  files.Put("Road.wpd", "old");
+  OutputFirstDisk disk(files, console);
+  EXPECT_THROW(disk.Replace("Road.wpd", "new"), RuntimeError);
+  EXPECT_THROW(disk.Append("Road.wpd", "more"), RuntimeError);
+  EXPECT_EQ(*files.Get("Road.wpd"), "old");
+  EXPECT_EQ(log.events, "");
+}
+
+}  // namespace
+}  // namespace vellumark
