@@ -1,6 +1,9 @@
 // Loading a position must cost the same in a folder of 100 files as in one
-// of 100,000: the store keeps an index of names instead of scanning.
+// of 100,000, settled or right after another program changed it: the store
+// keeps an index of names that the folder's watch keeps current.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -63,8 +66,8 @@ const World& WorldOf(long count) {
 }
 
 struct Player {
-  explicit Player(const World& world)
-      : disk(MakeRealDisk(world.path().string())),
+  Player(const World& world, bool watch)
+      : disk(MakeRealDisk(world.path().string(), DiskAccess::kReadWrite, watch)),
         platform{console, speaker, clock, *disk, runner, {}},
         game(platform) {
     game.Oldposition = "R000000";
@@ -89,12 +92,31 @@ std::vector<std::string> Names(long count, bool present) {
   return names;
 }
 
-void LoadPositions(benchmark::State& state, bool present) {
+// Another program's change to the folder, as an editor saves: a new file
+// beside the old one, renamed over it. The folder's timestamps then cannot
+// tell a later change for a while.
+void EditorSave(const World& world) {
+  const fs::path file = world.path() / (RoomName(0) + ".wpd");
+  const fs::path temp = world.path() / "saving.tmp";
+  std::ofstream(temp, std::ios::binary) << RoomName(0) << "\r\nA small room.\r\n";
+  fs::rename(temp, file);
+}
+
+enum class Moment { kSettled, kAfterAWrite };
+
+// One load a turn: what every turn costs in the store, by folder size.
+void LoadPositions(benchmark::State& state, bool present, Moment moment, bool watch) {
   const long count = state.range(0);
-  Player player(WorldOf(count));
+  const World& world = WorldOf(count);
+  Player player(world, watch);
   const std::vector<std::string> names = Names(count, present);
   std::size_t next = 0;
   for (auto _ : state) {
+    if (moment == Moment::kAfterAWrite) {
+      state.PauseTiming();
+      EditorSave(world);
+      state.ResumeTiming();
+    }
     GetRoom(player.game, names[next]);
     next = (next + 1) % names.size();
     benchmark::DoNotOptimize(player.game.Line1);
@@ -102,8 +124,51 @@ void LoadPositions(benchmark::State& state, bool present) {
   if (player.game.Position == player.game.Oldposition && present) state.SkipWithError("not found");
 }
 
-void BM_GetRoomHit(benchmark::State& state) { LoadPositions(state, true); }
-void BM_GetRoomMiss(benchmark::State& state) { LoadPositions(state, false); }
+void BM_GetRoomHit(benchmark::State& state) {
+  LoadPositions(state, true, Moment::kSettled, true);
+}
+void BM_GetRoomMiss(benchmark::State& state) {
+  LoadPositions(state, false, Moment::kSettled, true);
+}
+void BM_GetRoomHitAfterAWrite(benchmark::State& state) {
+  LoadPositions(state, true, Moment::kAfterAWrite, true);
+}
+void BM_GetRoomMissAfterAWrite(benchmark::State& state) {
+  LoadPositions(state, false, Moment::kAfterAWrite, true);
+}
+// Where the kernel gives no watch, the folder's timestamps judge: right after
+// a change every miss lists the folder again.
+void BM_GetRoomMissAfterAWriteUnwatched(benchmark::State& state) {
+  LoadPositions(state, false, Moment::kAfterAWrite, false);
+}
+void BM_GetRoomMissUnwatched(benchmark::State& state) {
+  LoadPositions(state, false, Moment::kSettled, false);
+}
+
+// The kernel's part of a hit: open, read and close the same files by name,
+// with no store in between. A large folder costs the kernel more too.
+void BM_OpenReadCloseFloor(benchmark::State& state) {
+  const long count = state.range(0);
+  const World& world = WorldOf(count);
+  std::vector<std::string> paths;
+  for (std::string name : Names(count, true)) {
+    name[0] = 'R';
+    paths.push_back((world.path() / (name + ".wpd")).string());
+  }
+  std::size_t next = 0;
+  char buffer[4096];
+  for (auto _ : state) {
+    const int fd = ::open(paths[next].c_str(), O_RDONLY);
+    if (fd < 0) {
+      state.SkipWithError("a position file cannot be opened");
+      return;
+    }
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    ::close(fd);
+    next = (next + 1) % paths.size();
+  }
+}
 
 // For comparison: what every load would cost if the store listed the folder.
 void BM_FolderListing(benchmark::State& state) {
@@ -116,7 +181,14 @@ void BM_FolderListing(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GetRoomHit)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenReadCloseFloor)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetRoomMiss)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Settled folders first: the writes below unsettle them for seconds.
+BENCHMARK(BM_GetRoomMissUnwatched)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetRoomHitAfterAWrite)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetRoomMissAfterAWrite)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetRoomMissAfterAWriteUnwatched)
+    ->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FolderListing)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

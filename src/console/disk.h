@@ -21,6 +21,22 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
+// An entry of the folder that a watch saw created, removed or renamed.
+struct EntryChange {
+  std::string name;
+  bool present;  // the entry is now a regular file or a symbolic link
+};
+
+// What a watch on the folder saw since it was last asked.
+struct FolderChanges {
+  // False when the disk has no working watch: changes must then be judged by
+  // Generation() and Settled().
+  bool watched = false;
+  // Events were lost: only a new listing tells what the folder holds.
+  bool overflowed = false;
+  std::vector<EntryChange> entries;
+};
+
 // Held by a game while it reads, changes and rewrites a file that another
 // game in the same folder may be changing too; released when destroyed. Never
 // held across a wait for input, so games take turns only for that moment.
@@ -45,6 +61,10 @@ class Disk {
   // (file-system timestamps are coarse): a lookup that misses should then
   // list the folder again rather than trust an earlier listing.
   virtual bool Settled() { return true; }
+  // The changes to the folder's entries since the last call, whoever made
+  // them, as a watch on the folder saw them; a disk that cannot watch its
+  // folder says so (`watched` false), as this default does.
+  virtual FolderChanges Changes() { return {}; }
   // Opens an entry for reading; nullptr when it does not exist or cannot be read.
   virtual std::unique_ptr<ByteSource> OpenRead(const std::string& name) = 0;
   // Replaces (or creates) an entry with `content` so that at every moment the

@@ -58,10 +58,30 @@ bool PositionStore::Holdable(std::string_view file_name) {
 }
 
 void PositionStore::Refresh(bool force) {
-  const std::uint64_t generation = disk_.Generation();
-  if (!force && indexed_ && generation == generation_) return;
+  if (indexed_ && watched_) {
+    const FolderChanges changes = disk_.Changes();
+    if (changes.watched && !changes.overflowed) {
+      for (const EntryChange& change : changes.entries) {
+        if (const auto key = MatchKey(change.name)) {
+          change.present ? Remember(*key, change.name) : Forget(*key, change.name);
+        }
+      }
+      return;
+    }
+    // Events were lost, or the watch has ended: list the folder again.
+  } else if (indexed_ && !force && disk_.Generation() == generation_) {
+    return;
+  }
+  List();
+}
+
+void PositionStore::List() {
+  // What the watch saw so far is in the listing; what it sees from now on is
+  // applied to it.
+  watched_ = disk_.Changes().watched;
+  const std::uint64_t generation = watched_ ? 0 : disk_.Generation();
   // Asked before listing: a change after a settled moment shows in Generation.
-  const bool settled = disk_.Settled();
+  const bool settled = watched_ || disk_.Settled();
   index_.clear();
   std::vector<std::string> entries = disk_.List();
   index_.reserve(entries.size());
@@ -90,6 +110,15 @@ void PositionStore::Remember(const std::string& key, const std::string& entry) {
   if (at == entries.end() || *at != entry) entries.insert(at, entry);
 }
 
+void PositionStore::Forget(const std::string& key, const std::string& entry) {
+  const auto found = index_.find(key);
+  if (found == index_.end()) return;
+  std::vector<std::string>& entries = found->second;
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && *at == entry) entries.erase(at);
+  if (entries.empty()) index_.erase(found);
+}
+
 std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
   if (!Holdable(file_name)) return std::nullopt;
   const auto key = MatchKey(file_name);
@@ -107,7 +136,8 @@ std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) 
   auto entry = Resolve(file_name);
   if (!entry) return nullptr;
   if (auto source = disk_.OpenRead(*entry)) return source;
-  // Someone else may have removed or renamed it since the folder was listed.
+  // Someone else may have removed or renamed it since the folder was listed
+  // (under a watch, its events tell; without one, a new listing does).
   Refresh(true);
   entry = Lookup(*MatchKey(file_name), file_name);
   return entry ? disk_.OpenRead(*entry) : nullptr;
@@ -129,9 +159,10 @@ bool PositionStore::WriteEntry(std::string_view file_name, std::string_view cont
   const auto key = MatchKey(file_name);
   if (!key) return false;
   const std::string entry = Resolve(file_name).value_or(NewEntryName(file_name));
-  const bool synced = generation_ == disk_.Generation();
+  const bool synced = !watched_ && generation_ == disk_.Generation();
   if (!(disk_.*write)(entry, content)) return false;
-  // The game's own write is taken into the index in place of a new listing.
+  // The game's own write is taken into the index in place of a new listing
+  // (under a watch, its events only confirm it).
   Remember(*key, entry);
   if (synced) generation_ = disk_.Generation();
   return true;

@@ -3,8 +3,11 @@
 // 8 significant characters of the name part and 3 of the extension) and reads
 // and rewrites files safely inside the world folder.
 //
-// Lookups go through an index of the folder's names that is rebuilt only when
-// the folder changes, so their cost does not grow with the number of files.
+// Lookups go through an index of the folder's names, so their cost does not
+// grow with the number of files. Where the disk watches its folder, the index
+// follows the changes the watch reports and is listed anew only when events
+// were lost; elsewhere it is rebuilt whenever the folder's generation changes,
+// and a miss lists again while the folder may hide a change.
 // Contents are never cached. When several files match one name, the exact
 // spelling wins, then a name that is itself 8.3 (name part at most 8
 // characters, extension at most 3), then the first name in byte order. A new file gets the name
@@ -51,8 +54,11 @@ class PositionStore {
   Disk& disk() { return disk_; }
 
  private:
-  // Brings the index up to date with the folder (`force`: list it anyway).
+  // Brings the index up to date with the folder (`force`: without a watch,
+  // list it anyway).
   void Refresh(bool force);
+  void List();
+  void Forget(const std::string& key, const std::string& entry);
   // The entry for `key`: the exact spelling `file_name` when it is there,
   // otherwise the first 8.3 name among the matches in byte order, otherwise
   // the first of them.
@@ -69,9 +75,11 @@ class PositionStore {
   std::unordered_map<std::string, std::vector<std::string>> index_;
   std::uint64_t generation_ = 0;
   bool indexed_ = false;
-  // The last listing was made while the folder was settled, so a miss can
-  // be trusted without listing again.
+  // The last listing was made while the folder was settled, or the folder
+  // is watched, so a miss can be trusted without listing again.
   bool complete_ = false;
+  // The disk watches the folder: its changes come from Changes().
+  bool watched_ = false;
 };
 
 }  // namespace vellumark

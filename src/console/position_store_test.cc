@@ -188,5 +188,77 @@ TEST(StoreIndex, TheGamesOwnWritesNeedNoNewListing) {
   EXPECT_EQ(disk.listings, listings);
 }
 
+// A folder under a watch that reports every change made through Put and
+// Remove; its generation never moves and it never settles, so the store can
+// rely on nothing but the watch.
+class WatchedDisk : public CoarseDisk {
+ public:
+  FolderChanges Changes() override {
+    FolderChanges changes;
+    changes.watched = watching;
+    changes.overflowed = overflowed;
+    changes.entries = std::move(pending);
+    pending.clear();
+    overflowed = false;
+    return changes;
+  }
+  void Add(const std::string& name) {
+    Put(name, name);
+    pending.push_back({name, true});
+  }
+  void Drop(const std::string& name) {
+    Remove(name);
+    pending.push_back({name, false});
+  }
+  bool watching = true;
+  bool overflowed = false;
+  std::vector<EntryChange> pending;
+};
+
+TEST(StoreWatch, ChangesFromTheWatchNeedNoListing) {
+  WatchedDisk disk;
+  disk.Add("Road.wpd");
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("cellar.wpd"), std::nullopt);
+  const int listings = disk.listings;
+  disk.Add("Cellar.wpd");
+  EXPECT_EQ(store.Resolve("cellar.wpd"), "Cellar.wpd");
+  disk.Add("road.wpd");  // an exact spelling now wins
+  EXPECT_EQ(store.Resolve("road.wpd"), "road.wpd");
+  disk.Drop("road.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  disk.Drop("Road.wpd");  // a rename: the old name goes, the new one comes
+  disk.Add("Lane.wpd");
+  EXPECT_EQ(store.Resolve("ROAD.wpd"), std::nullopt);
+  EXPECT_EQ(store.Resolve("lane.wpd"), "Lane.wpd");
+  EXPECT_EQ(store.Resolve("Missing.wpd"), std::nullopt);
+  ASSERT_TRUE(store.Replace("Tower12345.wpd", "t"));
+  EXPECT_EQ(store.Resolve("tower123.wpd"), "Tower123.wpd");
+  EXPECT_EQ(disk.listings, listings);
+}
+
+TEST(StoreWatch, LostEventsListTheFolderOnce) {
+  WatchedDisk disk;
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("Road.wpd"), std::nullopt);
+  const int listings = disk.listings;
+  disk.Put("Road.wpd", "r");  // not reported...
+  disk.overflowed = true;     // ...because the events were lost
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  EXPECT_EQ(store.Resolve("Other.wpd"), std::nullopt);
+  EXPECT_EQ(disk.listings, listings + 1);
+}
+
+TEST(StoreWatch, AWatchThatEndsFallsBackToTheGenerationCheck) {
+  WatchedDisk disk;
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("Road.wpd"), std::nullopt);
+  disk.watching = false;
+  disk.Put("Road.wpd", "r");  // unreported; the folder is not settled
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  disk.Put("Lane.wpd", "l");
+  EXPECT_EQ(store.Resolve("lane.wpd"), "Lane.wpd");
+}
+
 }  // namespace
 }  // namespace vellumark

@@ -17,6 +17,7 @@ class OutputFirstDisk : public Disk {
   std::vector<std::string> List() override { return disk_.List(); }
   std::uint64_t Generation() override { return disk_.Generation(); }
   bool Settled() override { return disk_.Settled(); }
+  FolderChanges Changes() override { return disk_.Changes(); }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     return disk_.OpenRead(name);
   }

@@ -15,6 +15,7 @@
 #include "console/disk.h"
 #include "console/run_end.h"
 #include "posix/folder_lock.h"
+#include "posix/folder_watch.h"
 #include "posix/real_disk.h"
 #include "posix/signals.h"
 
@@ -106,13 +107,16 @@ bool WriteAll(int fd, std::string_view content) {
 
 class RealDisk : public Disk {
  public:
-  RealDisk(const std::string& folder, DiskAccess access)
+  RealDisk(const std::string& folder, DiskAccess access, bool watch)
       : dir_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
         writable_(access == DiskAccess::kReadWrite),
         new_file_mode_(NewFileMode()) {
+    // Watching starts before anything is listed, so no change falls between.
+    if (watch) watch_ = FolderWatch::Start(dir_, folder, kTempPrefix);
     if (writable_) RemoveStaleTemporaries();
   }
   ~RealDisk() override {
+    watch_.reset();
     if (dir_ >= 0) ::close(dir_);
   }
   RealDisk(const RealDisk&) = delete;
@@ -178,6 +182,8 @@ class RealDisk : public Disk {
     // A timestamp in the future cannot hide a change: the next one differs.
     return age < 0 || age > kSettleNanoseconds;
   }
+
+  FolderChanges Changes() override { return watch_ ? watch_->Changes() : FolderChanges{}; }
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     const int fd = OpenRegular(name);
@@ -388,12 +394,13 @@ class RealDisk : public Disk {
   int dir_;
   bool writable_;
   mode_t new_file_mode_;
+  std::unique_ptr<FolderWatch> watch_;
 };
 
 }  // namespace
 
-std::unique_ptr<Disk> MakeRealDisk(std::string folder, DiskAccess access) {
-  return std::make_unique<RealDisk>(folder, access);
+std::unique_ptr<Disk> MakeRealDisk(std::string folder, DiskAccess access, bool watch) {
+  return std::make_unique<RealDisk>(folder, access, watch);
 }
 
 }  // namespace vellumark

@@ -1,0 +1,107 @@
+#include "posix/folder_watch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/position_store.h"
+#include "harness.h"
+#include "posix/real_disk.h"
+
+namespace vellumark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// The real folder, counting how often it is listed.
+class CountingDisk : public Disk {
+ public:
+  explicit CountingDisk(std::unique_ptr<Disk> disk) : disk_(std::move(disk)) {}
+  std::vector<std::string> List() override {
+    ++listings;
+    return disk_->List();
+  }
+  std::uint64_t Generation() override { return disk_->Generation(); }
+  bool Settled() override { return disk_->Settled(); }
+  FolderChanges Changes() override { return disk_->Changes(); }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
+    return disk_->OpenRead(name);
+  }
+  bool Replace(const std::string& name, std::string_view content) override {
+    return disk_->Replace(name, content);
+  }
+  bool Append(const std::string& name, std::string_view content) override {
+    return disk_->Append(name, content);
+  }
+  int listings = 0;
+
+ private:
+  std::unique_ptr<Disk> disk_;
+};
+
+void Write(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
+
+struct FolderWatchTest : ::testing::Test {
+  TempDir dir;
+  CountingDisk disk{MakeRealDisk(dir.path().string())};
+  PositionStore store{disk};
+  void SetUp() override {
+    Write(dir.path() / "Road.wpd");
+    ASSERT_TRUE(disk.Changes().watched) << "this file system gives no inotify events";
+  }
+};
+
+// Right after the folder changed its timestamps cannot be trusted, yet the
+// watch tells every change at once: no lookup lists the folder again.
+TEST_F(FolderWatchTest, ChangesMadeByOthersShowAtOnceWithoutAListing) {
+  EXPECT_EQ(store.Resolve("cellar.wpd"), std::nullopt);
+  const int listings = disk.listings;
+  Write(dir.path() / "Cellar.wpd");
+  EXPECT_EQ(store.Resolve("CELLAR.wpd"), "Cellar.wpd");
+  fs::rename(dir.path() / "Road.wpd", dir.path() / "Lane.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+  EXPECT_EQ(store.Resolve("lane.wpd"), "Lane.wpd");
+  fs::remove(dir.path() / "Cellar.wpd");
+  EXPECT_EQ(store.Resolve("cellar.wpd"), std::nullopt);
+  fs::create_symlink("Lane.wpd", dir.path() / "Path.wpd");
+  EXPECT_EQ(store.Resolve("path.wpd"), "Path.wpd");
+  // Only what a listing would hold: no folder, no FIFO.
+  fs::create_directory(dir.path() / "Attic.wpd");
+  ASSERT_EQ(::mkfifo((dir.path() / "Pipe.wpd").c_str(), 0600), 0);
+  EXPECT_EQ(store.Resolve("attic.wpd"), std::nullopt);
+  EXPECT_EQ(store.Resolve("pipe.wpd"), std::nullopt);
+  // The game's own writes, through the same disk.
+  ASSERT_TRUE(store.Replace("Tower12345.wpd", "t"));
+  EXPECT_EQ(store.Resolve("tower123.wpd"), "Tower123.wpd");
+  ASSERT_TRUE(store.Replace("lane.wpd", "new"));
+  EXPECT_EQ(store.Resolve("LANE.wpd"), "Lane.wpd");
+  EXPECT_EQ(disk.listings, listings);
+  EXPECT_FALSE(disk.Settled());
+}
+
+TEST_F(FolderWatchTest, AFolderThatIsRemovedHoldsNothing) {
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  fs::remove_all(dir.path());
+  EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+  fs::create_directory(dir.path());  // for the TempDir to remove
+}
+
+// Without a watch the folder's timestamps judge, as on a file system that
+// gives no events.
+TEST(FolderWatch, WithoutAWatchChangesShowThroughTheFolderTimestamps) {
+  TempDir dir;
+  CountingDisk disk{MakeRealDisk(dir.path().string(), DiskAccess::kReadWrite, false)};
+  PositionStore store(disk);
+  EXPECT_FALSE(disk.Changes().watched);
+  EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+  Write(dir.path() / "Road.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  fs::remove(dir.path() / "Road.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vellumark
