@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <cstdint>
 #include <set>
-#include <unordered_map>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/run_end.h"
@@ -87,11 +88,12 @@ class Checker {
       Add(entry, 1, Severity::kError, "the file cannot be read, so the game cannot load it");
     }
     for (const PositionFile& file : world_.positions) {
-      links_[file.entry] = LinksOf(file, probe_);
+      const std::vector<Link> links = LinksOf(file, probe_);
       if (CheckFormat(file)) {
-        CheckLinks(file);
+        CheckLinks(file, links);
         CheckMarkers(file);
       }
+      RememberWays(file, links);
     }
     CheckNames();
     const Reach reach = ReachFromStart(world_, objects_);
@@ -180,10 +182,22 @@ class Checker {
 
   // ---- links ---------------------------------------------------------------
 
-  const std::vector<Link>& LinksFor(const PositionFile& file) { return links_[file.entry]; }
+  std::uint32_t IndexOf(const PositionFile& file) const {
+    return static_cast<std::uint32_t>(&file - world_.positions.data());
+  }
 
-  void CheckLinks(const PositionFile& file) {
-    const std::vector<Link>& links = LinksFor(file);
+  // Which position leads to which, by index: all the reachability report
+  // needs of the links, kept instead of the links themselves.
+  void RememberWays(const PositionFile& file, const std::vector<Link>& links) {
+    for (const Link& link : links) {
+      if (!link.entry || *link.entry == file.entry) continue;
+      if (const PositionFile* target = world_.Find(*link.entry)) {
+        ways_.emplace_back(IndexOf(*target), IndexOf(file));
+      }
+    }
+  }
+
+  void CheckLinks(const PositionFile& file, const std::vector<Link>& links) {
     for (const Link& link : links) {
       if (link.kind != LinkKind::kExit) continue;
       const std::string exit = ExitName(link) + " exit " + Q(link.target);
@@ -375,21 +389,19 @@ class Checker {
           "begins at Start");
       return;
     }
-    // Who leads to each unreached position, from one pass over every link.
-    std::unordered_map<std::string_view, std::set<std::string>> leading_to;
+    // Who leads to each unreached position: the ways sorted by where they lead.
+    std::sort(ways_.begin(), ways_.end());
+    auto way = ways_.begin();
     for (const PositionFile& file : world_.positions) {
-      if (!reach.entries.count(file.entry)) leading_to[file.entry];
-    }
-    for (const auto& [entry, links] : links_) {
-      for (const Link& link : links) {
-        if (!link.entry || *link.entry == entry) continue;
-        const auto target = leading_to.find(*link.entry);
-        if (target != leading_to.end()) target->second.insert(DisplayName(entry));
+      const std::uint32_t here = IndexOf(file);
+      const bool reached = reach.entries.count(file.entry) > 0;
+      std::set<std::string> from;
+      for (; way != ways_.end() && way->first <= here; ++way) {
+        if (!reached && way->first == here) {
+          from.insert(DisplayName(world_.positions[way->second].entry));
+        }
       }
-    }
-    for (const PositionFile& file : world_.positions) {
-      if (reach.entries.count(file.entry)) continue;
-      const std::set<std::string>& from = leading_to[file.entry];
+      if (reached) continue;
       std::string text =
           "no way of play leads here from Start (exits, READ, keyword, diagonal, LOOK and "
           "BACK links, GO HOME, XYZZY, PLUGH, cursing and prayer)";
@@ -533,7 +545,7 @@ class Checker {
 
   const World& world_;
   GameProbe probe_;
-  std::map<std::string, std::vector<Link>> links_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ways_;  // (to, from)
   std::optional<Objects> objects_;
   std::string config_entry_ = std::string(kConfigName);
   ConfigLines layout_;
