@@ -1,7 +1,8 @@
 // Arbitrary bytes from the keyboard: decoded into keys (escape sequences,
 // UTF-8) and edited into a line on the screen model, and read as lines from
-// a pipe or file. A line never grows past its limit and never holds a byte
-// the screen would act on.
+// a pipe or file. A line never grows past its limit of characters, never
+// holds a byte the screen would act on nor, in UTF-8, a C1 control, and a
+// line typed at the terminal is always UTF-8.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/characters.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "posix/line_source.h"
@@ -20,8 +22,14 @@ namespace {
 using namespace vellumark;
 
 void CheckLine(const std::string& line, std::size_t limit) {
-  FUZZ_CHECK(line.size() <= limit);
+  FUZZ_CHECK(CharacterCount(line) <= limit);
   for (char c : line) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
+  if (IsUtf8Text(line)) {
+    const CharacterSteps steps(line);
+    for (std::size_t at = 0; at < line.size(); at += steps.LengthAt(at)) {
+      FUZZ_CHECK(steps.At(at) < 0x80 || steps.At(at) > 0x9F);
+    }
+  }
 }
 
 void EditLines(const std::string& bytes) {
@@ -37,6 +45,7 @@ void EditLines(const std::string& bytes) {
   while (std::optional<Key> key = decoder.Next()) {
     const LineEditor::Result result = editor.Apply(*key);
     CheckLine(editor.line(), Console::kMaxLine);
+    FUZZ_CHECK(IsUtf8Text(editor.line()) || CharacterCount(editor.line()) == editor.line().size());
     FUZZ_CHECK(screen.CursorColumn() >= 1 && screen.CursorColumn() <= ScreenModel::kColumns);
     FUZZ_CHECK(screen.CursorRow() >= 1 && screen.CursorRow() <= ScreenModel::kRows);
     if (result != LineEditor::Result::kEditing) editor.Start();
@@ -64,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   EditLines(bytes);
   ReadLines(bytes);
-  CheckLine(InputLineToCp437(bytes), bytes.size() * 1);
+  CheckLine(CleanInputLine(bytes), bytes.size());
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/characters.h"
+
 namespace vellumark::testing {
 namespace {
 
@@ -109,13 +111,28 @@ void FakeTerminal::Feed(std::string_view bytes) {
 }
 
 void FakeTerminal::Print(const std::string& glyph) {
-  if (wrap_pending_) {
+  // Widths as a terminal that knows Unicode gives them: a combining mark
+  // joins the cell before, a wide character takes two cells (its right
+  // half holds no text) and wraps first when only one is left.
+  const int width = CharacterWidth(CharacterSteps(glyph).At(0));
+  auto& row = screen_[static_cast<std::size_t>(row_ - 1)];
+  if (width == 0) {
+    const int column = wrap_pending_ ? column_ : column_ - 1;
+    if (column >= 1) row[static_cast<std::size_t>(column - 1)].ch += glyph;
+    return;
+  }
+  if (wrap_pending_ || (width == 2 && column_ == columns_)) {
     column_ = 1;
     LineFeed();
   }
   TermCell cell = attributes_;
   cell.ch = glyph;
   screen_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = cell;
+  if (width == 2) {
+    cell.ch.clear();
+    screen_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_)] = cell;
+    ++column_;
+  }
   if (column_ < columns_) {
     ++column_;
   } else {

@@ -136,7 +136,7 @@ TEST(UsageBox, IsWhatTheQuestionMarkSwitchLeavesOnTheScreen) {
   ASSERT_EQ(h.console.output().substr(0, title.size()), title);
   EXPECT_EQ(InUtf8(OutputLines(h.console.output().substr(title.size()))), kUsageScreen);
   // The screen was cleared after the title, so the box starts at the top.
-  EXPECT_EQ(Cp437ToUtf8(h.console.screen().RowText(1)), kUsageScreen.front());
+  EXPECT_EQ(h.console.screen().RowText(1), kUsageScreen.front());
   EXPECT_EQ(h.console.screen().RowText(21), kUsageScreen.back());
   // Nothing of the world was read or written.
   EXPECT_TRUE(h.Files().empty());

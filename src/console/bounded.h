@@ -7,13 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "console/characters.h"
+
 namespace vellumark {
 
-// A text of at most N characters (code page 437 bytes). Every assignment and
-// every append keeps the first N characters, so no routine can ever hold more.
+// A text of at most N characters. Characters are read as console/characters.h
+// says: a UTF-8 text counts its UTF-8 characters, any other text its bytes.
+// Every assignment and every append keeps the first N characters and never
+// splits one, so no routine can ever hold more.
 template <std::size_t N>
 class Str {
   static_assert(N >= 1 && N <= 255, "bounded strings hold 1 to 255 characters");
+  // A character is at most 4 bytes.
+  static constexpr std::size_t kBytes = 4 * N;
 
  public:
   Str() = default;
@@ -35,11 +41,15 @@ class Str {
     return *this;
   }
 
+  // The text is judged as a whole, the appended part on its own: each of
+  // them keeps whole characters, and at most N are kept.
   Str& operator+=(std::string_view text) {
-    const std::size_t room = N - size_;
-    const std::size_t n = text.size() < room ? text.size() : room;
+    const std::size_t held = CharacterCount(view());
+    if (held >= N) return *this;
+    text = FirstCharacters(text, N - held);
+    const std::size_t n = text.size() < kBytes - size_ ? text.size() : kBytes - size_;
     for (std::size_t i = 0; i < n; ++i) data_[size_ + i] = text[i];
-    size_ = static_cast<std::uint8_t>(size_ + n);
+    size_ = static_cast<std::uint16_t>(size_ + n);
     return *this;
   }
   Str& operator+=(char c) { return *this += std::string_view(&c, 1); }
@@ -51,6 +61,7 @@ class Str {
   std::string_view view() const { return std::string_view(data_.data(), size_); }
   operator std::string_view() const { return view(); }  // NOLINT
   std::string str() const { return std::string(view()); }
+  // In bytes, as positions in the text count.
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
@@ -72,8 +83,8 @@ class Str {
     *this += text;
   }
 
-  std::array<char, N> data_{};
-  std::uint8_t size_ = 0;
+  std::array<char, kBytes> data_{};
+  std::uint16_t size_ = 0;
 };
 
 // Joining texts keeps at most 255 characters.
@@ -93,21 +104,23 @@ inline bool BeginsWith(std::string_view text, std::string_view pattern) {
   return Pos(pattern, text) == 1;
 }
 
-// Part of a text: `count` characters from the 1-based `start`.
+// Part of a text: `count` characters from the 1-based `start`, counted in
+// bytes as positions are; a part that would end inside a UTF-8 character
+// keeps that whole character.
 inline std::string_view Copy(std::string_view text, long start, long count) {
   if (start < 1) start = 1;
   if (count <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
   const std::size_t from = static_cast<std::size_t>(start - 1);
-  return text.substr(from, static_cast<std::size_t>(count));
+  return text.substr(from, WholeCharacterBytes(text, from, static_cast<std::size_t>(count)));
 }
 
-// A copy with a to z made capitals; every other character stays.
+// A copy with a to z made capitals; every other character (and byte) stays.
 inline Text UpperCase(std::string_view text) {
-  Text out;
-  for (char c : text.substr(0, Text::capacity())) {
-    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return out;
+  return Text(out);
 }
 
 // Decimal text of a whole number, no padding.

@@ -1,6 +1,8 @@
 // The console: the PC text screen and keyboard as the game sees them.
-// Every text is code page 437 bytes. Implementations: the real terminal, a
-// plain transcript, and a scripted console for tests.
+// Texts are bytes: a line that is UTF-8 shows as UTF-8, any other line as
+// code page 437 (console/characters.h); typed lines come as typed.
+// Implementations: the real terminal, a plain transcript, and a scripted
+// console for tests.
 #pragma once
 
 #include <string>
@@ -26,7 +28,7 @@ class Console {
   // Background colour n mod 8.
   virtual void TextBackground(int n) = 0;
   // Writes at the cursor. CR, LF, BS and BEL act as on the PC console; every
-  // other byte is shown as its glyph. Throws RuntimeError (101) on failure.
+  // other character is shown as its glyph. Throws RuntimeError (101) on failure.
   virtual void Write(std::string_view text) = 0;
   // Shows everything written so far (before a pause or a tune).
   virtual void Flush() = 0;

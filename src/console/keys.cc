@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/characters.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/run_end.h"
@@ -59,12 +60,9 @@ unsigned char CsiKey(const std::string& params, char final) {
   }
 }
 
-unsigned char GlyphForInput(char32_t ch) {
-  if (ch == U'\t') return ' ';
-  if (ch < 0x20 || ch == 0x7F) return '?';
-  const unsigned char byte = UnicodeToCp437(ch);
-  return byte < 0x20 ? '?' : byte;
-}
+// A typed character as it is kept: the C1 controls, which a terminal acts
+// on, become '?'.
+char32_t KeptInput(char32_t ch) { return ch >= 0x80 && ch <= 0x9F ? U'?' : ch; }
 
 }  // namespace
 
@@ -162,13 +160,20 @@ std::optional<Key> KeyDecoder::Utf8(int lead) {
     }
     ch = (ch << 6) | static_cast<char32_t>(b & 0x3F);
   }
-  return Key{GlyphForInput(ch), 0};
+  // Overlong forms and surrogates are broken sequences too.
+  std::string bytes;
+  AppendUtf8(bytes, ch);
+  if (!IsUtf8Text(bytes) || bytes.size() != static_cast<std::size_t>(extra) + 1) return Key{'?', 0};
+  return Key{KeptInput(ch), 0};
 }
 
 void LineEditor::Start() {
+  chars_.clear();
   line_.clear();
   draft_.clear();
-  cursor_ = shown_at_ = 0;
+  cursor_ = 0;
+  start_column_ = screen_.CursorColumn();
+  start_line_ = screen_.CursorRow() + screen_.scrolled();
   browsing_ = history_.size();
 }
 
@@ -179,7 +184,7 @@ LineEditor::Result LineEditor::Apply(const Key& key) {
   }
   switch (key.ch) {
     case kEnter:
-      ShowCursorAt(line_.size());
+      ShowCursorAt(chars_.size());
       screen_.Write("\r\n");
       if (!line_.empty() && (history_.empty() || history_.back() != line_)) {
         history_.push_back(line_);
@@ -192,32 +197,32 @@ LineEditor::Result LineEditor::Apply(const Key& key) {
       Replace({});
       return Result::kEditing;
     case kCtrlD:
-      return line_.empty() ? Result::kEndOfInput : Result::kEditing;
+      return chars_.empty() ? Result::kEndOfInput : Result::kEditing;
     case kCtrlA:
       cursor_ = 0;
       break;
     case kCtrlE:
-      cursor_ = line_.size();
+      cursor_ = chars_.size();
       break;
     case kCtrlU:
       Erase(0, cursor_);
       break;
     case kCtrlK:
-      Erase(cursor_, line_.size());
+      Erase(cursor_, chars_.size());
       break;
     case kCtrlW: {
       std::size_t from = cursor_;
-      while (from > 0 && line_[from - 1] == ' ') --from;
-      while (from > 0 && line_[from - 1] != ' ') --from;
+      while (from > 0 && chars_[from - 1] == U' ') --from;
+      while (from > 0 && chars_[from - 1] != U' ') --from;
       Erase(from, cursor_);
       break;
     }
     case '\t':
       // As from a pipe: a tab separates words like a blank.
-      Insert(' ');
+      Insert(U' ');
       break;
     default:
-      if (key.ch >= 0x20) Insert(key.ch);
+      if (key.ch >= 0x20 && key.ch != 0x7F) Insert(key.ch);
       break;
   }
   ShowCursorAt(cursor_);
@@ -240,16 +245,16 @@ void LineEditor::ApplyExtended(unsigned char code) {
       if (cursor_ > 0) --cursor_;
       break;
     case scan::kRight:
-      if (cursor_ < line_.size()) ++cursor_;
+      if (cursor_ < chars_.size()) ++cursor_;
       break;
     case scan::kHome:
       cursor_ = 0;
       break;
     case scan::kEnd:
-      cursor_ = line_.size();
+      cursor_ = chars_.size();
       break;
     case scan::kDelete:
-      if (cursor_ < line_.size()) Erase(cursor_, cursor_ + 1);
+      if (cursor_ < chars_.size()) Erase(cursor_, cursor_ + 1);
       break;
     default:
       return;
@@ -257,63 +262,101 @@ void LineEditor::ApplyExtended(unsigned char code) {
   ShowCursorAt(cursor_);
 }
 
-void LineEditor::Insert(unsigned char ch) {
-  if (line_.size() >= Console::kMaxLine) return;
-  line_.insert(cursor_, 1, static_cast<char>(ch));
-  Redraw(cursor_, line_.size() - 1);
+void LineEditor::Insert(char32_t ch) {
+  if (chars_.size() >= Console::kMaxLine) return;
+  const long old_end = CellOf(chars_.size());
+  chars_.insert(chars_.begin() + static_cast<std::ptrdiff_t>(cursor_), ch);
+  SyncLine();
+  Redraw(cursor_, old_end);
   ++cursor_;
   ShowCursorAt(cursor_);
 }
 
 void LineEditor::Erase(std::size_t from, std::size_t to) {
   if (from >= to) return;
-  const std::size_t old_size = line_.size();
-  line_.erase(from, to - from);
+  const long old_end = CellOf(chars_.size());
+  chars_.erase(chars_.begin() + static_cast<std::ptrdiff_t>(from),
+               chars_.begin() + static_cast<std::ptrdiff_t>(to));
+  SyncLine();
   cursor_ = from;
-  Redraw(from, old_size);
+  Redraw(from, old_end);
   ShowCursorAt(cursor_);
 }
 
 void LineEditor::Replace(const std::string& text) {
-  const std::size_t old_size = line_.size();
-  line_.clear();
-  for (char c : text) {
-    if (line_.size() < Console::kMaxLine) line_ += c;
+  const long old_end = CellOf(chars_.size());
+  chars_.clear();
+  const CharacterSteps steps(text);
+  for (std::size_t at = 0; at < text.size() && chars_.size() < Console::kMaxLine;
+       at += steps.LengthAt(at)) {
+    chars_.push_back(steps.At(at));
   }
-  Redraw(0, old_size);
-  cursor_ = line_.size();
+  SyncLine();
+  Redraw(0, old_end);
+  cursor_ = chars_.size();
   ShowCursorAt(cursor_);
 }
 
-void LineEditor::ShowCursorAt(std::size_t index) {
-  // The line's cells follow each other from the cell of shown_at_, across
-  // rows as the line wraps; the screen's cursor is on that cell now.
-  const long here = (screen_.CursorRow() - 1L) * ScreenModel::kColumns + screen_.CursorColumn() - 1;
-  const long there = std::max(0L, here + static_cast<long>(index) - static_cast<long>(shown_at_));
-  screen_.GotoXY(static_cast<int>(there % ScreenModel::kColumns) + 1,
-                 static_cast<int>(there / ScreenModel::kColumns) + 1);
-  shown_at_ = index;
+void LineEditor::SyncLine() {
+  line_.clear();
+  for (char32_t ch : chars_) AppendUtf8(line_, ch);
 }
 
-void LineEditor::Redraw(std::size_t from, std::size_t old_size) {
-  ShowCursorAt(from);
-  std::string text = line_.substr(from);
-  if (old_size > line_.size()) text.append(old_size - line_.size(), ' ');
-  // Writing may scroll the screen; the cursor then ends on the cell after
-  // the text all the same, which is where the next move counts from.
+long LineEditor::CellOf(std::size_t index) const {
+  // Cells are counted on from the line's first cell across rows, as the
+  // screen places them: a wide character that would take the last column
+  // starts the next row, and a combining mark takes no cell of its own.
+  long cell = (start_line_ - 1) * ScreenModel::kColumns + (start_column_ - 1);
+  for (std::size_t i = 0; i < index && i < chars_.size(); ++i) {
+    const int width = CharacterWidth(chars_[i]);
+    if (width == 2 && cell % ScreenModel::kColumns == ScreenModel::kColumns - 1) ++cell;
+    cell += width;
+  }
+  if (index < chars_.size() && CharacterWidth(chars_[index]) == 2 &&
+      cell % ScreenModel::kColumns == ScreenModel::kColumns - 1) {
+    ++cell;
+  }
+  return cell;
+}
+
+void LineEditor::GoToCell(long cell) {
+  screen_.GotoXY(static_cast<int>(cell % ScreenModel::kColumns) + 1,
+                 static_cast<int>(cell / ScreenModel::kColumns) + 1 - screen_.scrolled());
+}
+
+void LineEditor::ShowCursorAt(std::size_t index) { GoToCell(CellOf(index)); }
+
+void LineEditor::Redraw(std::size_t from, long old_end) {
+  // The character before is drawn again too: a combining mark is drawn with
+  // the character it joins, and one that was taken away leaves it.
+  if (from > 0) --from;
+  while (from > 0 && CharacterWidth(chars_[from]) == 0) --from;
+  GoToCell(CellOf(from));
+  std::string text;
+  for (std::size_t i = from; i < chars_.size(); ++i) AppendUtf8(text, chars_[i]);
+  // Writing may scroll the screen; cells count with the rows scrolled away.
   screen_.Write(text);
-  shown_at_ = from + text.size();
+  for (long cell = CellOf(chars_.size()); cell < old_end; ++cell) {
+    screen_.Erase(static_cast<int>(cell % ScreenModel::kColumns) + 1,
+                  static_cast<int>(cell / ScreenModel::kColumns) + 1 - screen_.scrolled());
+  }
 }
 
-std::string InputLineToCp437(std::string_view utf8) {
-  std::string out = Utf8ToCp437(utf8);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\t') {
-      c = ' ';
-    } else if (byte < 0x20) {
-      c = '?';
+std::string CleanInputLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  const CharacterSteps steps(line);
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = steps.LengthAt(at);
+    const char32_t ch = steps.utf8() ? steps.At(at) : static_cast<unsigned char>(line[at]);
+    if (ch == U'\t') {
+      out += ' ';
+    } else if (ch < 0x20 || (steps.utf8() && ch >= 0x80 && ch <= 0x9F)) {
+      out += '?';
+    } else {
+      out.append(line, at, length);
     }
+    at += length;
   }
   return out;
 }

@@ -13,10 +13,10 @@
 
 namespace vellumark {
 
-// A key as the PC keyboard gives it: a code page 437 character, or 0 and the
-// scan code of an extended key (arrows, function keys, ...).
+// A key as the PC keyboard gives it: a character (Unicode, as typed), or 0
+// and the scan code of an extended key (arrows, function keys, ...).
 struct Key {
-  unsigned char ch = 0;
+  char32_t ch = 0;
   unsigned char scan = 0;
   bool extended() const { return ch == 0; }
   bool operator==(const Key&) const = default;
@@ -36,8 +36,8 @@ inline constexpr int kEndOfInput = -2;  // the input is closed
 using ByteReader = std::function<int(int timeout_ms)>;
 
 // Turns terminal bytes into keys: escape sequences of the common terminals
-// into extended keys, Delete/Backspace into 8, LF into CR, UTF-8 into code
-// page 437 ('?' for a character it lacks).
+// into extended keys, Delete/Backspace into 8, LF into CR, UTF-8 into its
+// characters ('?' for a broken sequence or a C1 control).
 class KeyDecoder {
  public:
   // How long the rest of an escape sequence or a UTF-8 character may take
@@ -63,7 +63,8 @@ class KeyDecoder {
 // Right, Home, End (Ctrl-A, Ctrl-E) move in the line, Delete deletes the
 // character at the cursor, Ctrl-U the text before it, Ctrl-K the text from
 // it on, Ctrl-W the word before it; Tab types a blank; Up and Down recall
-// the lines entered earlier.
+// the lines entered earlier. The line is edited by characters, as typed:
+// Backspace takes a whole UTF-8 character, and a wide one's two columns.
 class LineEditor {
  public:
   enum class Result { kEditing, kDone, kEndOfInput };
@@ -74,31 +75,40 @@ class LineEditor {
   // Applies one key. On kDone the cursor has moved to the next line and
   // line() is the text; kEndOfInput is Ctrl-D on an empty line.
   Result Apply(const Key& key);
+  // The line as typed, in UTF-8.
   const std::string& line() const { return line_; }
 
  private:
   void ApplyExtended(unsigned char scan);
-  void Insert(unsigned char ch);
-  // Removes line_[from, to) and shows the line again.
+  void Insert(char32_t ch);
+  // Removes characters [from, to) and shows the line again.
   void Erase(std::size_t from, std::size_t to);
   void Replace(const std::string& text);
+  void SyncLine();
+  // The cell of character `index` (or of the end of the line), counted from
+  // the top left cell with the rows the screen scrolled away since Start.
+  long CellOf(std::size_t index) const;
+  void GoToCell(long cell);
   // Moves the screen's cursor to the cell of character `index` of the line.
   void ShowCursorAt(std::size_t index);
-  // Shows the line from `from` on over what showed `old_size` characters.
-  void Redraw(std::size_t from, std::size_t old_size);
+  // Shows the line from character `from` on, and blanks what is left of it
+  // up to `old_end`, the cell where the line ended before.
+  void Redraw(std::size_t from, long old_end);
 
   ScreenModel& screen_;
-  std::string line_;
-  std::size_t cursor_ = 0;     // where the next character goes, 0..line_.size()
-  std::size_t shown_at_ = 0;   // the character whose cell the screen's cursor is on
+  std::vector<char32_t> chars_;
+  std::string line_;        // chars_ in UTF-8
+  std::size_t cursor_ = 0;  // where the next character goes, 0..chars_.size()
+  int start_column_ = 1;    // where the line began
+  long start_line_ = 1;     // its row plus the rows scrolled away then
   std::vector<std::string> history_;
   std::size_t browsing_ = 0;  // index into history_; history_.size() = the new line
   std::string draft_;         // the new line while older ones are shown
 };
 
-// A line of input text (UTF-8) as code page 437. Control characters, which
-// the screen would act on or which would split a line, become '?' (a tab a
-// blank); so does every character code page 437 lacks.
-std::string InputLineToCp437(std::string_view utf8);
+// A line of input text as it is kept: as typed (UTF-8 or any other bytes).
+// Control characters, which the screen would act on or which would split a
+// line, become '?' (a tab a blank), and so do the C1 controls of a UTF-8 line.
+std::string CleanInputLine(std::string_view line);
 
 }  // namespace vellumark

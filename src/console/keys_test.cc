@@ -42,7 +42,7 @@ std::vector<Key> Decode(std::vector<int> bytes) {
   return keys;
 }
 
-Key Ch(unsigned char c) { return Key{c, 0}; }
+Key Ch(char32_t c) { return Key{c, 0}; }
 Key Ext(unsigned char s) { return Key{0, s}; }
 
 TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
@@ -70,11 +70,12 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
       {"unknown sequence is dropped", Bytes("\x1b[99~a"), {Ch('a')}},
       {"sequence cut short is dropped", {27, '[', '1', kGap, 'b'}, {Ch('b')}},
       {"NUL is the extended Ctrl-2", {0}, {Ext(3)}},
-      {"UTF-8 to code page 437", Bytes("\xc3\xa9\xe2\x95\x94\xc3\x9f"),
-       {Ch(130), Ch(201), Ch(225)}},
-      {"character the code page lacks", Bytes("\xe2\x82\xac"), {Ch('?')}},
-      {"glyph of a control byte is not a control", Bytes("\xe2\x99\xaa\xe2\x86\x90"),
-       {Ch('?'), Ch('?')}},
+      {"UTF-8 characters as typed", Bytes("\xc3\xa9\xe2\x95\x94\xc3\x9f\xe2\x80\x94"),
+       {Ch(U'\u00e9'), Ch(U'\u2554'), Ch(U'\u00df'), Ch(U'\u2014')}},
+      {"characters code page 437 lacks", Bytes("\xe2\x82\xac\xe6\x97\xa5\xf0\x9f\x98\x80"),
+       {Ch(U'\u20ac'), Ch(U'\u65e5'), Ch(U'\U0001F600')}},
+      {"a C1 control is never a key", Bytes("\xc2\x85\xc2\x9b"), {Ch('?'), Ch('?')}},
+      {"overlong form and surrogate", Bytes("\xe0\x82\xa9\xed\xa0\x80"), {Ch('?'), Ch('?')}},
       {"broken UTF-8", {0xC3, 'a', 0xFF}, {Ch('?'), Ch('a'), Ch('?')}},
   };
   for (const auto& c : cases) {
@@ -251,6 +252,66 @@ TEST(LineEditor, KeepsAtMost126CharactersAndErasesAcrossRows) {
   EXPECT_EQ(rig.screen.CursorColumn(), 3);
 }
 
+std::vector<Key> Chars(std::u32string_view text) {
+  std::vector<Key> keys;
+  for (char32_t c : text) keys.push_back(Ch(c));
+  return keys;
+}
+
+TEST(LineEditor, KeepsUtf8AsTypedAndErasesWholeCharacters) {
+  const struct {
+    const char* name;
+    std::u32string keys;
+    std::string line;
+    int column;  // of the cursor before Enter
+  } cases[] = {
+      {"accented letters", U"caf\u00e9", "caf\xc3\xa9", 7},
+      {"Backspace takes a two-byte character", U"caf\u00e9\be", "cafe", 7},
+      {"Backspace takes a three-byte character", U"a\u2014\u201c\b\bb", "ab", 5},
+      {"wide characters take two columns", U"\u65e5\u672c", "\xe6\x97\xa5\xe6\x9c\xac", 7},
+      {"Backspace takes both columns", U"\u65e5\u672c\bx", "\xe6\x97\xa5x", 6},
+      {"a combining mark joins its letter", U"e\u0301", "e\xcc\x81", 4},
+      {"Backspace takes the mark alone", U"e\u0301\b", "e", 4},
+      {"emoji", U"\U0001F600!", "\xf0\x9f\x98\x80!", 6},
+  };
+  for (const auto& c : cases) {
+    EditorRig rig;
+    rig.editor.Start();
+    for (const Key& k : Chars(c.keys)) rig.editor.Apply(k);
+    EXPECT_EQ(rig.editor.line(), c.line) << c.name;
+    EXPECT_EQ(rig.screen.CursorColumn(), c.column) << c.name;
+    EXPECT_EQ(rig.editor.Apply(Ch(13)), LineEditor::Result::kDone) << c.name;
+    EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
+  }
+}
+
+TEST(LineEditor, AWideCharacterAtTheRightEdgeStartsTheNextRowAndErasesCleanly) {
+  EditorRig rig;
+  rig.editor.Start();
+  for (int i = 0; i < 77; ++i) rig.editor.Apply(Ch('a'));  // "? " and 77: the cursor is at 80
+  ASSERT_EQ(rig.screen.CursorColumn(), 80);
+  rig.editor.Apply(Ch(U'\u65e5'));
+  EXPECT_EQ(rig.screen.RowText(2), "\xe6\x97\xa5");
+  EXPECT_EQ(rig.screen.At(80, 1).ch, U' ');
+  EXPECT_EQ(rig.screen.CursorColumn(), 3);
+  rig.editor.Apply(Ch(8));
+  EXPECT_EQ(rig.screen.RowText(2), "");
+  EXPECT_EQ(rig.screen.CursorRow(), 1);
+  EXPECT_EQ(rig.screen.CursorColumn(), 80);
+  rig.editor.Apply(Ch(8));
+  EXPECT_EQ(rig.screen.RowText(1), "? " + std::string(76, 'a'));
+  EXPECT_EQ(rig.editor.line(), std::string(76, 'a'));
+}
+
+TEST(LineEditor, KeepsAtMost126CharactersOfAnyLength) {
+  EditorRig rig;
+  rig.editor.Start();
+  for (int i = 0; i < 130; ++i) rig.editor.Apply(Ch(U'\u00e9'));
+  std::string expected;
+  for (int i = 0; i < 126; ++i) expected += "\xc3\xa9";
+  EXPECT_EQ(rig.editor.line(), expected);
+}
+
 TEST(LineEditor, UpAndDownRecallEarlierLines) {
   EditorRig rig;
   rig.Type(Keys("north\r"));
@@ -285,17 +346,19 @@ TEST(LineEditor, CtrlDOnAnEmptyLineEndsInput) {
   EXPECT_EQ(rig.Type(Keys("\x04")), LineEditor::Result::kEndOfInput);
 }
 
-TEST(InputLineToCp437, ConvertsAndMakesControlsHarmless) {
+TEST(CleanInputLine, KeepsTheTextAsTypedAndMakesControlsHarmless) {
   const struct {
     std::string in, out;
   } cases[] = {
       {"go north", "go north"},
-      {"caf\xc3\xa9 \xe2\x82\xac", "caf\x82 ?"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac", "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac"},
+      {"caf\x82 \xc9\xcd", "caf\x82 \xc9\xcd"},  // code page 437 bytes stay as they came
       {"a\tb", "a b"},
       {"\x1b[31m\x07\x08", "?[31m??"},
-      {"\xe2\x99\xaa", "?"},  // the glyph of byte 13: never a line end
+      {"\xe2\x99\xaa", "\xe2\x99\xaa"},  // a note, not the byte 13 it shows in code page 437
+      {"x\xc2\x85y \xc3\xa9", "x?y \xc3\xa9"},  // a C1 control in a UTF-8 line
   };
-  for (const auto& c : cases) EXPECT_EQ(InputLineToCp437(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(CleanInputLine(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
 
 namespace vellumark {
 namespace {
@@ -131,23 +130,44 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
     return;
   }
   for (int c = 1; c <= columns; ++c) {
-    const Cell& cell = cells[c - 1];
-    const int i = first + c - 1;
-    if (known_[i] && shown_[i] == cell) continue;
-    MoveTo(out, c, row);
+    int at = c;
+    if (cells[c - 1].right_half()) {
+      // A right half is drawn with its left half.
+      if (known_[first + c - 1] && shown_[first + c - 1] == cells[c - 1]) continue;
+      if (c == 1) continue;
+      at = c - 1;
+    }
+    const Cell& cell = cells[at - 1];
+    const int i = first + at - 1;
+    const bool wide = at < kColumns && cells[at].right_half();
+    if (at == c && known_[i] && shown_[i] == cell &&
+        (!wide || (known_[i + 1] && shown_[i + 1] == cells[at]))) {
+      if (wide) ++c;
+      continue;
+    }
+    MoveTo(out, at, row);
     const Cell colours = colours_ ? Cell{' ', cell.fg, cell.blink, cell.bg}
                                   : Cell{' ', 7, cell.blink, 0};
     if (!sgr_ || *sgr_ != colours) {
       out += SgrFor(cell, colours_);
       sgr_ = colours;
     }
-    AppendUtf8(out, Cp437ToUnicode(cell.ch));
+    // A wide character cut by the edge of a narrow terminal shows as a blank.
+    const bool fits = !wide || at < columns;
+    out += fits ? cell.Utf8() : std::string(" ");
     shown_[i] = cell;
     known_[i] = true;
-    if (c >= size_.columns) {
+    int advance = 1;
+    if (wide && fits) {
+      shown_[i + 1] = cells[at];
+      known_[i + 1] = true;
+      advance = 2;
+      c = at + 1;
+    }
+    if (at + advance - 1 >= size_.columns) {
       cursor_column_ = cursor_row_ = 0;  // at the right edge the terminal may wrap
     } else {
-      ++cursor_column_;
+      cursor_column_ += advance;
     }
   }
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "fake_terminal.h"
 
 namespace vellumark {
@@ -193,7 +192,7 @@ std::string Difference(const FakeTerminal& term, const ScreenModel& model, int r
     for (int c = 1; c <= std::min(term.columns(), ScreenModel::kColumns); ++c) {
       const Cell& cell = model.At(c, r);
       TermCell expected;
-      AppendUtf8(expected.ch = "", Cp437ToUnicode(cell.ch));
+      expected.ch = cell.Utf8();
       expected.fg = AnsiColour(cell.fg);
       expected.bg = AnsiColour(cell.bg);
       expected.blink = cell.blink;
@@ -320,6 +319,44 @@ TEST(ScreenPainterScrollback, EveryClearedScreenIsKeptInOrderFlushedOrNot) {
     EXPECT_EQ(rig.term.ScrollbackText(), expected);
     EXPECT_EQ(Difference(rig.term, rig.model, 25), "");
   }
+}
+
+TEST(ScreenPainter, TerminalShowsUtf8AndCodePage437LinesAsTheModelHoldsThem) {
+  // The narrow terminal cuts a wide character at its right edge.
+  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{61, 30}}) {
+    Rig rig(size);
+    rig.model.Write("caf\x82 \xc9\xcd\xbb\r\n");
+    rig.model.Write("caf\xc3\xa9 \xe2\x80\x9cwelcome\xe2\x80\x9d \xe2\x80\x94 e\xcc\x81\r\n");
+    rig.model.Write("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80|\r\n");
+    rig.model.Write(std::string(59, '.') + "\xe6\x97\xa5\xe6\x9c\xac" + std::string(16, '.') + "\xe8\xaa\x9e\xe8\xaa\x9e");
+    rig.Paint();
+    EXPECT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns;
+    EXPECT_EQ(rig.term.RowText(2), "caf\u00e9 \u201cwelcome\u201d \u2014 e\u0301");
+    // Half of a wide character overwritten: both of its cells change.
+    rig.model.GotoXY(2, 3);
+    rig.model.Write("x");
+    rig.model.GotoXY(3, 3);
+    rig.model.Write("\xc3\xa9");
+    rig.Paint();
+    EXPECT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns;
+    EXPECT_EQ(rig.term.RowText(3), " x\u00e9 \u8a9e \U0001F600|");
+    for (int i = 0; i < 30; ++i) rig.model.Write("\xe6\x97\xa5 \r\n");  // scrolls
+    rig.Paint();
+    EXPECT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns;
+  }
+}
+
+TEST(ScreenPainter, NeverSendsAC1ControlOfAUtf8Line) {
+  Painted p;
+  p.model.Write("\xc2\x9b" "31m\xc2\x85\xc2\x90 caf\xc3\xa9");
+  const std::string out = p.painter.Paint(p.model, 0);
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(out[i]);
+    const auto next = static_cast<unsigned char>(out[i + 1]);
+    EXPECT_FALSE(lead == 0xC2 && next >= 0x80 && next <= 0x9F) << i;
+  }
+  EXPECT_NE(out.find("\ufffd" "31m\ufffd\ufffd"), std::string::npos) << out;
+  EXPECT_NE(out.find("caf\u00e9"), std::string::npos) << out;
 }
 
 TEST(ScreenPainterScrollback, ScreenOfSpacesKeepsNothing) {

@@ -1,5 +1,6 @@
 #include "console/scripted_console.h"
 
+#include "console/characters.h"
 #include "console/run_end.h"
 
 namespace vellumark {
@@ -49,7 +50,7 @@ std::string ScriptedConsole::NextInput(bool key) {
     if (!answer) throw InputStopped{0};
     line = std::move(*answer);
   }
-  if (!key && line.size() > kMaxLine) line.resize(kMaxLine);
+  if (!key) line = std::string(FirstCharacters(line, kMaxLine));
   return line;
 }
 

@@ -51,7 +51,7 @@ class ScriptedConsole : public Console {
   void NotePause(std::chrono::microseconds duration);
 
   const ScreenModel& screen() const { return screen_; }
-  // Everything written and echoed, code page 437, "\r\n" kept as written.
+  // Everything written and echoed, bytes as written, "\r\n" kept.
   const std::string& output() const { return output_; }
   // The output with CR LF turned into LF, for readable expectations.
   std::string Transcript() const;

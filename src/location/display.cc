@@ -2,6 +2,9 @@
 #include "location/markers.h"
 
 #include <chrono>
+#include <vector>
+
+#include "console/characters.h"
 
 namespace vellumark {
 namespace {
@@ -50,28 +53,39 @@ void SeeRoom(Game& g) {
 }
 
 void DarkDisplay(Game& g) {
-  Text joined = g.Line2;
+  // The description as one text of at most 255 characters, each line read
+  // as characters on its own, as it is shown in the normal display.
+  std::vector<std::string_view> joined;
+  const auto add = [&joined](std::string_view line) {
+    const CharacterSteps steps(line);
+    for (std::size_t at = 0; at < line.size(); at += steps.LengthAt(at)) {
+      joined.push_back(line.substr(at, steps.LengthAt(at)));
+    }
+  };
+  add(g.Line2);
   for (int n = 3; n <= 5; ++n) {
-    joined += ' ';
-    joined += g.Line(n);
+    joined.push_back(" ");
+    add(g.Line(n));
   }
+  if (joined.size() > Text::capacity()) joined.resize(Text::capacity());
   // A full text has no room for the end mark; it then ends at its last character.
   const bool marked = joined.size() < Text::capacity();
-  joined += '#';
+  joined.push_back("#");
   const std::size_t n = joined.size();
+  const auto at = [&joined](std::size_t i) { return joined[i - 1]; };
 
   std::size_t i = 1;
   for (;;) {
     WordStart(g);
     do {
-      const char c = joined.at(i);
-      g.con.Write(std::string_view(&c, 1));
-      if (c == ' ') {
+      const std::string_view c = at(i);
+      g.con.Write(c);
+      if (c == " ") {
         WordPause(g);
         WordStart(g);
       }
       ++i;
-    } while (i <= n && joined.at(i) != '#');
+    } while (i <= n && at(i) != "#");
     WordPause(g);
     g.con.ClrScr();
     g.con.GotoXY(10, 20);

@@ -92,7 +92,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> ReadNow(
 void GetRoom(Game& g, std::string_view name) {
   Inc(g.Moves);
   Trace(g, "GetRoom");
-  g.FileName = std::string(name.substr(0, Text::capacity())) + ".wpd";
+  g.FileName = std::string(FirstCharacters(name, Text::capacity())) + ".wpd";
   if (g.FileName == ".wpd") throw EndOfPlayRequest{};
   const auto source = g.store.OpenRead(g.FileName);
   if (!source) {

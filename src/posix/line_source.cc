@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/characters.h"
 #include "console/keys.h"
 #include "console/run_end.h"
 #include "posix/signals.h"
@@ -29,6 +30,23 @@ bool WaitReadable(int fd, int timeout_ms, const std::function<void()>& on_wake) 
     return true;
   }
 }
+
+namespace {
+
+// A line cut at its byte limit may end inside a UTF-8 character; the part of
+// it that came is dropped, so the line stays UTF-8.
+void DropSplitCharacter(std::string& line) {
+  if (IsUtf8Text(line)) return;
+  for (std::size_t tail = 1; tail <= 3 && tail < line.size(); ++tail) {
+    const std::string_view kept(line.data(), line.size() - tail);
+    if (IsUtf8Text(kept)) {
+      line.resize(kept.size());
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 bool LineSource::Fill() {
   if (ended_) return false;
@@ -81,7 +99,8 @@ std::optional<std::string> LineSource::Next() {
   }
   if (!any) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return InputLineToCp437(line);
+  if (line.size() == kMaxBytes) DropSplitCharacter(line);
+  return CleanInputLine(line);
 }
 
 }  // namespace vellumark

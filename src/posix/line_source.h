@@ -22,8 +22,8 @@ class LineSource {
   static constexpr std::size_t kMaxBytes = 4096;
 
   explicit LineSource(int fd) : fd_(fd) {}
-  // The next line without its line end (LF or CR LF), in code page 437;
-  // nothing at end of input.
+  // The next line without its line end (LF or CR LF), its bytes as written
+  // but for control characters (CleanInputLine); nothing at end of input.
   std::optional<std::string> Next();
 
  private:

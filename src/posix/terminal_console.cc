@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include "console/screen_painter.h"
+#include "console/characters.h"
+#include "console/cp437.h"
 #include "posix/fd_write.h"
 #include "console/run_end.h"
 #include "posix/signals.h"
@@ -132,7 +134,7 @@ std::string TerminalConsole::ReadLine() {
   if (!raw_) {
     std::optional<std::string> line = lines_->Next();
     if (!line) throw InputStopped{0};
-    if (line->size() > kMaxLine) line->resize(kMaxLine);
+    *line = std::string(FirstCharacters(*line, kMaxLine));
     screen_.Write(*line);
     screen_.Write("\r\n");
     return *line;
@@ -164,7 +166,10 @@ char TerminalConsole::ReadKey() {
   const std::optional<Key> key = keys_->Next();
   if (!key) throw InputStopped{0};
   if (key->extended()) pending_scan_ = key->scan;
-  return static_cast<char>(key->ch);
+  // A character beyond ASCII gives its first byte, as a line's first key does.
+  std::string bytes;
+  AppendUtf8(bytes, key->ch);
+  return bytes[0];
 }
 
 void TerminalConsole::Restore() {

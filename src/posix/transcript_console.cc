@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "console/characters.h"
 #include "console/cp437.h"
 #include "posix/fd_write.h"
 #include "console/run_end.h"
@@ -37,30 +38,30 @@ void TranscriptConsole::GotoXY(int column, int row) {
 }
 
 void TranscriptConsole::Write(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Printable ASCII is its own UTF-8: a run of it is copied at once.
-    std::size_t end = i;
-    while (end < text.size() && text[end] >= 32 && text[end] < 127) ++end;
-    if (end > i) {
-      pending_.append(text.substr(i, end - i));
-      line_has_text_ = true;
-      i = end;
-      if (i == text.size()) break;
-    }
-    const char c = text[i];
-    switch (c) {
-      case '\n':
-        pending_ += '\n';
-        line_has_text_ = false;
-        break;
-      case '\r':
-      case '\b':
-      case '\a':
-        break;
-      default:
-        AppendUtf8(pending_, Cp437ToUnicode(static_cast<unsigned char>(c)));
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    const CharacterSteps steps(line);
+    for (std::size_t at = 0; at < line.size();) {
+      // Printable ASCII is its own UTF-8: a run of it is copied at once.
+      std::size_t run = at;
+      while (run < line.size() && line[run] >= 32 && line[run] < 127) ++run;
+      if (run > at) {
+        pending_.append(line.substr(at, run - at));
         line_has_text_ = true;
+        at = run;
+        continue;
+      }
+      const char32_t ch = steps.At(at);
+      at += steps.LengthAt(at);
+      if (ch == U'\r' || ch == U'\b' || ch == U'\a') continue;
+      AppendUtf8(pending_, Glyph(ch));
+      line_has_text_ = true;
     }
+    if (end == std::string_view::npos) break;
+    pending_ += '\n';
+    line_has_text_ = false;
+    text.remove_prefix(end + 1);
   }
   // A turn's output goes out in one write, at the next read or Flush. The
   // run flushes before it changes any file, so an output nobody reads any
@@ -83,7 +84,7 @@ std::string TranscriptConsole::ReadLine() {
   Flush();
   std::optional<std::string> line = input_.Next();
   if (!line) throw InputStopped{0};
-  if (line->size() > kMaxLine) line->resize(kMaxLine);
+  *line = std::string(FirstCharacters(*line, kMaxLine));
   if (terminal_echoes_) {
     // The terminal showed the line as it was typed, and its Enter ended it.
     line_has_text_ = false;

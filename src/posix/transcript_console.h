@@ -27,7 +27,7 @@ class TranscriptConsole : public Console {
   void TextColor(int) override {}
   void TextBackground(int) override {}
   // CR LF ends a line; other CR, BS and BEL have nothing to act on; every
-  // other byte is its glyph.
+  // other character is its glyph, each line read as the screen reads it.
   void Write(std::string_view text) override;
   void Flush() override;
   // Takes the next input line and echoes it after the prompt, unless the

@@ -54,6 +54,14 @@ TEST_F(TranscriptTest, WritesGlyphsAsUtf8AndNeverAnEscapeSequence) {
       {std::string("\x01\x00\x7f", 3), "\u263a \u2302\n"},
       {"bell\a and back\bspace", "bell and backspace\n"},
       {"one\r\ntwo\r\n\r\nfour", "one\ntwo\n\nfour\n"},
+      // A line that is UTF-8 is shown as UTF-8, each line judged on its own;
+      // a line that is not keeps code page 437 throughout.
+      {"caf\xc3\xa9 \xe2\x80\x9cwelcome\xe2\x80\x9d \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac\r\n",
+       "caf\u00e9 \u201cwelcome\u201d \u2014 \u65e5\u672c\n"},
+      {"caf\x82\r\ncaf\xc3\xa9\r\n", "caf\u00e9\ncaf\u00e9\n"},
+      {"\x82 and \xc3\xa9", "\u00e9 and \u251c\u2310\n"},
+      // C1 controls of a UTF-8 line would act on a terminal: never written raw.
+      {"\xc2\x85 \xc2\x9b" "2J caf\xc3\xa9", "\ufffd \ufffd" "2J caf\u00e9\n"},
   };
   for (const auto& c : cases) {
     Open();
@@ -86,7 +94,7 @@ TEST_F(TranscriptTest, ReadLineEchoesAfterThePromptAndKeysTakeFirstCharacters) {
   EXPECT_EQ(con().ReadKey(), 'l');   // no echo for a key
   EXPECT_EQ(con().ReadKey(), '\r');  // an empty line
   con().Write("? ");
-  EXPECT_EQ(con().ReadLine(), "q\x82");
+  EXPECT_EQ(con().ReadLine(), "q\xc3\xa9");  // kept as typed
   EXPECT_EQ(Close(), "Moves: 1 ?: north\n? q\u00e9\n");
 }
 

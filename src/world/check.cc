@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "console/cp437.h"
+#include "console/characters.h"
 #include "console/run_end.h"
 #include "files/config.h"
 #include "files/example_world.h"
@@ -36,7 +36,7 @@ constexpr std::size_t kLineWidth = 100;
 constexpr std::size_t kSignificant = 8;
 
 // A text of a world file, quoted, in UTF-8.
-std::string Q(std::string_view cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+std::string Q(std::string_view text) { return "\"" + ShownText(text) + "\""; }
 
 std::string_view RightTrimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

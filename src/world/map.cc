@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/characters.h"
 #include "files/config.h"
 #include "location/markers.h"
 #include "world/links.h"
@@ -107,8 +107,8 @@ std::string MapWorld(const World& world) {
       if (link.entry) {
         to = *link.entry;
       } else {
-        to = "missing: " + Cp437ToUtf8(UpperCase(shown));
-        missing.emplace(to, Cp437ToUtf8(shown));
+        to = "missing: " + ShownText(UpperCase(shown));
+        missing.emplace(to, ShownText(shown));
       }
       arrows[{file.entry, to, line_one}].push_back(line_one ? LinkLabel(link) : link.label);
     }
@@ -122,7 +122,7 @@ std::string MapWorld(const World& world) {
     for (const std::string& l : labels) label += (label.empty() ? "" : ", ") + l;
     out += "  " + Dot(DisplayName(arrow.from)) + " -> " +
            Dot(arrow.to.starts_with("missing: ") ? arrow.to : DisplayName(arrow.to)) +
-           " [label=" + Dot(Cp437ToUtf8(label));
+           " [label=" + Dot(ShownText(label));
     if (arrow.line_one) out += ", style=dashed";
     if (arrow.to.starts_with("missing: ")) out += ", color=red";
     out += "];\n";

@@ -1,7 +1,7 @@
 #include "world/walk.h"
 
 #include "console/clock.h"
-#include "console/cp437.h"
+#include "console/characters.h"
 #include "console/program_runner.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
@@ -47,7 +47,7 @@ std::string ScreenText(const ScreenModel& screen) {
   int last = ScreenModel::kRows;
   while (last > 1 && screen.RowText(last).empty()) --last;
   std::string out = "The screen at that moment:\n";
-  for (int row = 1; row <= last; ++row) out += "  | " + Cp437ToUtf8(screen.RowText(row)) + "\n";
+  for (int row = 1; row <= last; ++row) out += "  | " + screen.RowText(row) + "\n";
   return out;
 }
 
@@ -113,11 +113,11 @@ class Player {
   bool CheckShown() {
     while (next_ < walk_.steps.size() && !walk_.steps[next_].input) {
       const Walkthrough::Step& step = walk_.steps[next_];
-      if (Shown().find(step.text) == std::string_view::npos) {
+      if (ShownText(Shown()).find(step.text) == std::string::npos) {
         const std::string since =
             last_input_ ? "since the input on line " + std::to_string(last_input_->line)
                         : std::string("before the first input");
-        Fail(step.line, "\"" + Cp437ToUtf8(step.text) + "\" was not shown " + since);
+        Fail(step.line, "\"" + step.text + "\" was not shown " + since);
         return false;
       }
       ++expectations_;
@@ -205,17 +205,17 @@ std::optional<Walkthrough> ParseWalkthrough(std::string_view text, std::string& 
         std::string_view args = rest;
         while (!(args = Trimmed(args)).empty()) {
           const std::size_t blank = args.find_first_of(" \t");
-          walk.args.push_back(Utf8ToCp437(args.substr(0, blank)));
+          walk.args.emplace_back(args.substr(0, blank));
           args = blank == std::string_view::npos ? std::string_view() : args.substr(blank);
         }
         break;
       }
       case '>':
-        walk.steps.push_back({true, Utf8ToCp437(rest), number});
+        walk.steps.push_back({true, std::string(rest), number});
         break;
       case '?':
         if (rest.empty()) return fail("\"?\" needs the text that must be shown");
-        walk.steps.push_back({false, Utf8ToCp437(rest), number});
+        walk.steps.push_back({false, ShownText(rest), number});
         break;
       case '=': {
         const std::string_view how = Trimmed(rest);

@@ -21,7 +21,7 @@ struct Walkthrough {
   enum class End { kAny, kWin, kLose, kQuit };
   struct Step {
     bool input;        // an input line, or a text expected
-    std::string text;  // code page 437
+    std::string text;  // an input as typed; a text expected as shown, in UTF-8
     int line;          // in the walkthrough file
   };
   std::vector<std::string> args;
