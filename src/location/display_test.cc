@@ -106,6 +106,24 @@ TEST(DarkDisplay, AFullTextEndsAtItsLastCharacter) {
   EXPECT_EQ(Log(h.console), expected);
 }
 
+TEST(DarkDisplay, CountsAndShowsCharactersOfEachLineAsThatLineIsRead) {
+  Harness h;
+  Game& g = h.game();
+  g.DelayCount = 600;
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "\xc3\xa9";
+  // A UTF-8 line, a code page 437 line, a UTF-8 line: 255 characters of
+  // 355 bytes are shown, the last UTF-8 line to its 53rd character.
+  SetDescription(g, hundred, std::string(100, '\x82'), hundred, hundred);
+  h.console.ClearLog();
+  DarkDisplay(g);
+  std::string last;
+  for (int i = 0; i < 53; ++i) last += "\xc3\xa9";
+  const std::string expected = "CG(38,12)[" + hundred + " ]PCG(38,12)[" + std::string(100, '\x82') +
+                               " ]PCG(38,12)[" + last + "]PCG(10,20)";
+  EXPECT_EQ(Log(h.console), expected);
+}
+
 TEST(WordPause, LastsDelayCountTimesHalfAMillisecond) {
   struct Case {
     std::int16_t delay;
