@@ -142,12 +142,15 @@ class Checker {
             "it belongs to this line and every later line moves up one; end every line the "
             "same way (all LF or all CR LF)");
       }
-      if (line.size() > kLineWidth) {
+      // Counted as the game counts them: UTF-8 characters in a UTF-8 line.
+      const std::size_t characters = CharacterCount(line);
+      if (characters > kLineWidth) {
+        const std::string_view cut = std::string_view(line).substr(FirstCharacters(line, kLineWidth).size());
+        const std::string_view shown = FirstCharacters(cut, 30);
         Add(file.entry, number, Severity::kWarning,
-            "the line has " + std::to_string(line.size()) +
-                " characters; the game reads only the first 100 and cuts " +
-                Q(std::string_view(line).substr(kLineWidth, 30)) +
-                (line.size() > kLineWidth + 30 ? "..." : ""));
+            "the line has " + std::to_string(characters) +
+                " characters; the game reads only the first 100 and cuts " + Q(shown) +
+                (shown.size() < cut.size() ? "..." : ""));
       }
     }
     if (ctrl_z != std::string::npos && bytes.find_first_not_of('\x1a', ctrl_z) != std::string::npos) {

@@ -178,6 +178,14 @@ const std::vector<Case>& Cases() {
        },
        {{"Attic.wpd", 2, W, "has 112 characters; the game reads only the first 100 and cuts "
                             "\"CUT OFF HERE\""}}},
+      {"LongUtf8LineCountsCharacters",
+       [](Files& f) {
+         std::string line;
+         for (int i = 0; i < 100; ++i) line += "\xe2\x80\x94";
+         f["Attic.wpd"] = Lines({"Attic", line + "caf\xc3\xa9", "", "", "", "", "", "", "", "", "Start", ""});
+       },
+       {{"Attic.wpd", 2, W, "has 104 characters; the game reads only the first 100 and cuts "
+                            "\"caf\xc3\xa9\""}}},
       {"CtrlZBeforeTheEnd",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", ""}) + "\x1a" +
@@ -338,6 +346,17 @@ TEST(WorldCheck, CodePage437TextIsShownInUtf8) {
   const std::vector<Finding> findings = Check(files);
   ASSERT_EQ(findings.size(), 1u) << Listing(findings);
   EXPECT_NE(findings[0].text.find("\"CAF\xC3\xA9\""), std::string::npos) << findings[0].text;
+}
+
+TEST(WorldCheck, AUtf8LineOfAHundredCharactersIsNotLong) {
+  Files files = CleanWorld();
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += "\xc3\xa9";
+  files["Attic.wpd"] = Attic("Attic");
+  const std::string fixture_line = "A room of the fixture world.";
+  files["Attic.wpd"].replace(files["Attic.wpd"].find(fixture_line), fixture_line.size(), line);
+  const std::vector<Finding> findings = Check(files);
+  EXPECT_TRUE(findings.empty()) << Listing(findings);
 }
 
 TEST(WorldCheck, FindingsReadLikeACompilers) {
