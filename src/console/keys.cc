@@ -305,10 +305,11 @@ void LineEditor::SyncLine() {
 long LineEditor::CellOf(std::size_t index) const {
   // Cells are counted on from the line's first cell across rows, as the
   // screen places them: a wide character that would take the last column
-  // starts the next row, and a combining mark takes no cell of its own.
+  // starts the next row, and a combining mark takes no cell of its own but
+  // at the start of the line, where the screen gives it a blank to stand on.
   long cell = (start_line_ - 1) * ScreenModel::kColumns + (start_column_ - 1);
   for (std::size_t i = 0; i < index && i < chars_.size(); ++i) {
-    const int width = CharacterWidth(chars_[i]);
+    const int width = i == 0 ? std::max(CharacterWidth(chars_[i]), 1) : CharacterWidth(chars_[i]);
     if (width == 2 && cell % ScreenModel::kColumns == ScreenModel::kColumns - 1) ++cell;
     cell += width;
   }

@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include "console/characters.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -108,6 +110,12 @@ std::vector<Key> Keys(std::string_view text) {
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+std::vector<Key> Chars(std::u32string_view text) {
+  std::vector<Key> keys;
+  for (char32_t c : text) keys.push_back(Ch(c));
+  return keys;
 }
 
 TEST(LineEditor, EditsAndEchoesLikeThePcLineInput) {
@@ -234,6 +242,49 @@ TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
   }
 }
 
+// The same with UTF-8, wide characters and combining marks typed: the rows
+// from the prompt on show just what writing the prompt and the line afresh
+// shows, and the cursor stays inside the line's cells.
+TEST(LineEditor, TheScreenAlwaysShowsTheLineOfAnyCharacters) {
+  const std::vector<Key> keys = {Ch('a'), Ch(U'\u00e9'), Ch(U'\u65e5'), Ch(U'\u0301'), Ch(' '),
+                                 Ch(U'\U0001F600'), Ch(8), Ch(1), Ch(5), Ch(11), Ch(21), Ch(23),
+                                 kLeft, kRight, kHome, kEnd, kDelete, Ext(scan::kUp), Ext(scan::kDown)};
+  const std::string prompt = "Moves: 1 NSEWUDHQ ?: ";
+  for (const int start_row : {1, 24, 25}) {
+    EditorRig rig;
+    rig.Type(Chars(U"\u65e5\u672c e\u0301\r"));
+    rig.screen.GotoXY(1, start_row);
+    rig.screen.Write(prompt);
+    const int scrolled_at_start = rig.screen.scrolled();
+    rig.editor.Start();
+    std::uint32_t state = 777;
+    for (int step = 0; step < 3000; ++step) {
+      state = state * 1103515245u + 12345u;
+      const std::size_t pick = (state >> 16) % (keys.size() + 8);
+      rig.editor.Apply(pick < keys.size() ? keys[pick] : Ch(pick % 2 ? U'\u672c' : U'c'));
+      const std::string& line = rig.editor.line();
+      ASSERT_LE(CharacterCount(line), 126u);
+      ScreenModel fresh;
+      fresh.GotoXY(1, start_row);
+      fresh.Write(prompt);
+      fresh.GotoXY(22, start_row);  // the line joins nothing of the prompt
+      fresh.Write(line);
+      const int row = start_row - (rig.screen.scrolled() - scrolled_at_start);
+      const int fresh_row = start_row - fresh.scrolled();
+      for (int k = 0; fresh_row + k <= 25; ++k) {
+        ASSERT_EQ(rig.screen.RowText(row + k), fresh.RowText(fresh_row + k)) << "step " << step;
+      }
+      for (int r = row + 26 - fresh_row; r <= 25; ++r) {
+        ASSERT_EQ(rig.screen.RowText(r), "") << "step " << step;
+      }
+      const int at = (rig.screen.CursorRow() - row) * 80 + rig.screen.CursorColumn() - 1;
+      const int end = (fresh.CursorRow() - fresh_row) * 80 + fresh.CursorColumn() - 1;
+      ASSERT_GE(at, 21) << "step " << step;
+      ASSERT_LE(at, end) << "step " << step;
+    }
+  }
+}
+
 TEST(LineEditor, KeepsAtMost126CharactersAndErasesAcrossRows) {
   EditorRig rig;
   rig.editor.Start();
@@ -250,12 +301,6 @@ TEST(LineEditor, KeepsAtMost126CharactersAndErasesAcrossRows) {
   rig.editor.Apply(Ch(27));
   EXPECT_EQ(rig.screen.RowText(1), "?");
   EXPECT_EQ(rig.screen.CursorColumn(), 3);
-}
-
-std::vector<Key> Chars(std::u32string_view text) {
-  std::vector<Key> keys;
-  for (char32_t c : text) keys.push_back(Ch(c));
-  return keys;
 }
 
 TEST(LineEditor, KeepsUtf8AsTypedAndErasesWholeCharacters) {
