@@ -66,6 +66,12 @@ char32_t KeptInput(char32_t ch) { return ch >= 0x80 && ch <= 0x9F ? U'?' : ch; }
 
 }  // namespace
 
+char KeyByte(const Key& key) {
+  std::string bytes;
+  AppendUtf8(bytes, key.ch);
+  return bytes[0];
+}
+
 int KeyDecoder::Read(int timeout_ms) {
   if (!pushed_back_.empty()) {
     const int byte = pushed_back_.front();

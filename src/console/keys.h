@@ -29,6 +29,10 @@ inline constexpr unsigned char kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, 
                                kF12 = 134, kCtrl2 = 3;
 }  // namespace scan
 
+// The key as a one-key read gives it: 0 for an extended key, the first byte
+// of its UTF-8 for a character beyond ASCII (as a line's first key is).
+char KeyByte(const Key& key);
+
 // A byte of input, or one of these.
 inline constexpr int kNoByte = -1;      // none arrived in the time given
 inline constexpr int kEndOfInput = -2;  // the input is closed

@@ -9,7 +9,6 @@
 
 #include "console/screen_painter.h"
 #include "console/characters.h"
-#include "console/cp437.h"
 #include "posix/fd_write.h"
 #include "console/run_end.h"
 #include "posix/signals.h"
@@ -166,10 +165,7 @@ char TerminalConsole::ReadKey() {
   const std::optional<Key> key = keys_->Next();
   if (!key) throw InputStopped{0};
   if (key->extended()) pending_scan_ = key->scan;
-  // A character beyond ASCII gives its first byte, as a line's first key does.
-  std::string bytes;
-  AppendUtf8(bytes, key->ch);
-  return bytes[0];
+  return KeyByte(*key);
 }
 
 void TerminalConsole::Restore() {

@@ -1,6 +1,6 @@
 #include <emscripten.h>
 
-#include "console/cp437.h"
+#include "console/characters.h"
 #include "web/browser_page.h"
 
 namespace {
@@ -101,7 +101,7 @@ void BrowserPage::Store(const std::string& name, std::string_view content) {
 }
 
 void BrowserPage::ReportFailure(std::string_view text) {
-  const std::string utf8 = Cp437ToUtf8(text);
+  const std::string utf8 = ShownText(text);
   vm_report_failure(utf8.data(), static_cast<int>(utf8.size()));
 }
 

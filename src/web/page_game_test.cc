@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "console/cp437.h"
 #include "console/scripted_console.h"
 #include "fake_terminal.h"
 #include "game/game.h"
@@ -53,7 +52,7 @@ Outcome InTerminal(const Files& files, const std::vector<std::string>& args,
   out.files = Contents(disk);
   for (const auto& note : speaker.notes) out.notes.push_back({note.hertz, note.duration});
   out.sleeps = clock.sleeps;
-  for (int row = 1; row <= 25; ++row) out.rows.push_back(Cp437ToUtf8(console.screen().RowText(row)));
+  for (int row = 1; row <= 25; ++row) out.rows.push_back(console.screen().RowText(row));
   return out;
 }
 

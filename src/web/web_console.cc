@@ -73,7 +73,7 @@ char WebConsole::ReadKey() {
   const std::optional<Key> key = keys_.Next();
   if (!key) throw InputStopped{0};
   if (key->extended()) pending_scan_ = key->scan;
-  return static_cast<char>(key->ch);
+  return KeyByte(*key);
 }
 
 void WebConsole::ReportFailure(std::string_view text) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
 #include "console/run_end.h"
 #include "fake_terminal.h"
 #include "web/scripted_page.h"
@@ -31,7 +30,7 @@ TEST(WebConsole, WidgetShowsTheScreenModelInItsColours) {
   const testing::FakeTerminal term = Widget(page);
   EXPECT_TRUE(term.unknown().empty());
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(term.RowText(row), Cp437ToUtf8(con.screen().RowText(row))) << "row " << row;
+    EXPECT_EQ(term.RowText(row), con.screen().RowText(row)) << "row " << row;
   }
   EXPECT_EQ(term.RowText(12).substr(37), "You Win! \u2665");
   EXPECT_EQ(term.At(1, 1).fg, 11);  // PC yellow is ANSI bright yellow
@@ -61,7 +60,7 @@ TEST(WebConsole, LinesAreEditedAndRecalledAsInTheTerminal) {
       {"look\r", "look"},
       {"\x1b[A\x1b[A\r", "take lamp"},  // Up twice: the line before the last
       {"wrong\x1b" "n\r", "n"},         // Esc drops the whole line
-      {"caf\xc3\xa9\r", "caf\x82"},      // UTF-8 typed, code page 437 read
+      {"caf\xc3\xa9\r", "caf\xc3\xa9"},  // UTF-8 typed, kept as typed
   };
   ScriptedPage page;
   WebConsole con(page);
@@ -71,7 +70,7 @@ TEST(WebConsole, LinesAreEditedAndRecalledAsInTheTerminal) {
   }
   EXPECT_EQ(page.first_prompts, 1);
   EXPECT_EQ(con.screen().RowText(4), "n");  // each line echoed on its own row
-  EXPECT_EQ(con.screen().RowText(5), "caf\x82");
+  EXPECT_EQ(con.screen().RowText(5), "caf\xc3\xa9");
 }
 
 TEST(WebConsole, ExtendedKeyGivesZeroThenItsScanCode) {
