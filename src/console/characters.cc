@@ -92,6 +92,15 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text.substr(0, at);
 }
 
+std::string_view CharactersFrom(std::string_view text, std::size_t from, std::size_t count) {
+  if (from >= text.size()) return {};
+  const CharacterSteps steps(text);
+  if (!steps.utf8()) return text.substr(from, count);
+  std::size_t at = from;
+  for (; at < text.size() && count > 0; --count) at += steps.LengthAt(at);
+  return text.substr(from, at - from);
+}
+
 std::size_t WholeCharacterBytes(std::string_view text, std::size_t from, std::size_t bytes) {
   if (from >= text.size()) return 0;
   if (bytes >= text.size() - from) return text.size() - from;

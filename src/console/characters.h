@@ -34,6 +34,9 @@ class CharacterSteps {
 std::size_t CharacterCount(std::string_view text);
 // The first `count` characters of a text.
 std::string_view FirstCharacters(std::string_view text, std::size_t count);
+// `count` characters of `text` from byte `from` on, the characters read as
+// those of the whole text.
+std::string_view CharactersFrom(std::string_view text, std::size_t from, std::size_t count);
 // How many bytes from `from` on keep whole characters: `bytes`, or a little
 // more when that would end inside a UTF-8 character.
 std::size_t WholeCharacterBytes(std::string_view text, std::size_t from, std::size_t bytes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/characters.h"
+
 namespace vellumark {
 namespace {
 
@@ -20,7 +22,7 @@ NameParts Split(std::string_view file_name) {
 // The significant part of one field: its first `width` characters, trailing
 // blanks dropped.
 std::string_view Field(std::string_view text, std::size_t width) {
-  text = text.substr(0, width);
+  text = FirstCharacters(text, width);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
@@ -29,7 +31,7 @@ std::string_view Field(std::string_view text, std::size_t width) {
 // or an editor's backup ("Kitchen.wpd~") matches the same name but is not one.
 bool IsShortName(std::string_view file_name) {
   const NameParts parts = Split(file_name);
-  return parts.name.size() <= 8 && parts.extension.size() <= 3;
+  return CharacterCount(parts.name) <= 8 && CharacterCount(parts.extension) <= 3;
 }
 
 void AppendUpper(std::string& out, std::string_view text) {

@@ -25,6 +25,10 @@ TEST(MatchKey, FollowsTheEightDotThreeRules) {
       {"abcdefghijklmnopqrst", "ABCDEFGH."},
       {"NoExt", "NOEXT."},
       {"caf\x82.wpd", "CAF\x82.WPD"},       // only a to z change case
+      // UTF-8 names count characters, and no cut splits one.
+      {"Cr\xc3\xa8merie.wpd", "CR\xc3\xa8MERIE.WPD"},
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5\xe3\x81\xae.wpd",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5.WPD"},
       {".wpd", std::nullopt},               // empty name part
       {"    .wpd", std::nullopt},
       {".vm-tmp-abc123", std::nullopt},     // the store's temporary files
@@ -100,6 +104,7 @@ TEST_F(StoreTest, WritesGoToTheMatchedFileOrToTheNamesShortForm) {
       {"Cellar  .wpd", "Cellar.wpd", true},
       {"abcdefghijklmnopq.wp", "abcdefgh.wp", true},
       {"abcdefghijklmnopqrst", "abcdefgh", true},
+      {"\xc3\x85ngstr\xc3\xb6mHall.wpd", "\xc3\x85ngstr\xc3\xb6m.wpd", true},  // 8 characters, 10 bytes
   };
   for (const Case& c : cases) {
     const std::size_t before = disk.List().size();

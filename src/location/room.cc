@@ -19,7 +19,7 @@ constexpr std::string_view kEightBlanks = "        ";
 // when it has none), Line1 padded with 8 blanks so there are always 8.
 std::string_view MarkerWindow(const Text& padded, std::string_view marker) {
   const std::size_t p = Pos(marker, padded);
-  return Copy(padded, static_cast<long>(p) + 1, 8);
+  return CharactersFrom(padded, p, 8);
 }
 
 Text PaddedLine1(const Game& g) {

@@ -304,6 +304,11 @@ TEST(LinkTargets, ReadTheEightCharactersAfterTheMarker) {
       {"Attic@", "ATTIC@  ", "ATTIC@  ", "        "},
       {"", "        ", "        ", "        "},
       {"*abcdefghijk", "ABCDEFGH", "*ABCDEFG", "*ABCDEFG"},
+      // Characters of a UTF-8 line, never a part of one.
+      {"Caf\xc3\xa9 READ*\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5\xe3\x81\xae",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5",
+       "CAF\xc3\xa9 REA", "CAF\xc3\xa9 REA"},
+      {"Cr\xc3\xa8merie  @Caf\xc3\xa9 ", "CR\xc3\xa8MERIE", "CR\xc3\xa8MERIE", "CAF\xc3\xa9    "},
   };
   Harness h;
   Game& g = h.game();

@@ -99,7 +99,7 @@ void CheckParams(Game& g) {
   if (Contains(g.Parword, "/DEBUG")) g.DebugOn = true;
   if (const std::size_t p = Pos("/P", g.Parword); p != 0) {
     GetConfig(g);
-    g.Position = Copy(g.Parword, static_cast<long>(p) + 2, 8);
+    g.Position = CharactersFrom(g.Parword, p + 1, 8);
     PutConfig(g);
   }
 }

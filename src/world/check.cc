@@ -216,10 +216,10 @@ class Checker {
         CheckNotAPosition(file, link, exit);
       }
       const std::string_view significant = RightTrimmed(link.target);
-      if (significant.size() > kSignificant) {
+      if (CharacterCount(significant) > kSignificant) {
         Add(file.entry, link.line, Severity::kWarning,
             exit + " has more than 8 significant characters; the game matches only " +
-                Q(RightTrimmed(significant.substr(0, kSignificant))));
+                Q(RightTrimmed(FirstCharacters(significant, kSignificant))));
       }
     }
     CheckStarTarget(file, links);
@@ -295,7 +295,7 @@ class Checker {
     const std::string_view written = WrittenName(line1, marker);
     const std::string mark = std::string("\"") + marker + "\"";
     const bool swallows =
-        written.size() < kSignificant && !Blank(std::string_view(link.target).substr(written.size()));
+        CharacterCount(written) < kSignificant && !Blank(std::string_view(link.target).substr(written.size()));
     if (swallows) {
       Add(file.entry, 1, Severity::kError,
           "the " + mark + " link reads the 8 characters after " + mark + ", so its target is " +
@@ -375,10 +375,10 @@ class Checker {
         previous = &file;
       }
       const std::string name = file.Name();
-      if (RightTrimmed(name).size() > kSignificant) {
+      if (CharacterCount(RightTrimmed(name)) > kSignificant) {
         Add(file.entry, 1, Severity::kWarning,
             "the name " + Q(name) + " has more than 8 significant characters: links reach this "
-            "file by its first 8, " + Q(RightTrimmed(std::string_view(name).substr(0, kSignificant))));
+            "file by its first 8, " + Q(RightTrimmed(FirstCharacters(name, kSignificant))));
       }
     }
   }
