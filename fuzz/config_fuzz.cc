@@ -12,6 +12,7 @@
 #include "console/run_end.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
+#include "console/text_file.h"
 #include "files/config.h"
 #include "fuzz_check.h"
 #include "game/game.h"
@@ -29,11 +30,21 @@ struct World {
   Platform platform{console, speaker, clock, disk, runner, {}};
 };
 
+// The line ends a reader finds in `content`.
+LineEnd LineEndOf(const std::string& content) {
+  MemoryDisk scratch;
+  scratch.Put("file", content);
+  const auto source = scratch.OpenRead("file");
+  TextReader reader(*source, "fuzz");
+  return reader.line_end();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   World w;
-  w.disk.Put("VelCFG.wpd", std::string(reinterpret_cast<const char*>(data), size));
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  w.disk.Put("VelCFG.wpd", input);
   Game g(w.platform);
   try {
     GetConfig(g);
@@ -47,13 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PutConfig(g);
   const std::string* written = w.disk.Get("VelCFG.wpd");
   FUZZ_CHECK(written != nullptr);
-  // Seventeen lines, each ended by CR LF.
+  // Seventeen lines, each ended in the style the file had. (A line that
+  // starts with an LF after a lone CR follows CR LF instead, so that it reads
+  // back whole; the values are compared below.)
+  const LineEnd style = LineEndOf(input);
+  const std::string_view end = LineEndText(style);
   std::size_t line_ends = 0;
-  for (std::size_t i = 0; i + 1 < written->size(); ++i) {
-    if ((*written)[i] == '\r' && (*written)[i + 1] == '\n') ++line_ends;
+  for (std::size_t at = written->find(end); at != std::string::npos;
+       at = written->find(end, at + end.size())) {
+    ++line_ends;
   }
   FUZZ_CHECK(line_ends >= 17);
-  FUZZ_CHECK(written->size() >= 2 && written->substr(written->size() - 2) == "\r\n");
+  FUZZ_CHECK(written->size() >= end.size() &&
+             written->compare(written->size() - end.size(), end.size(), end) == 0);
+  if (style == LineEnd::kLf) FUZZ_CHECK(written->find('\r') == std::string::npos);
 
   Game again(w.platform);
   GetConfig(again);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/characters.h"
 #include "console/disk.h"
 #include "console/program_runner.h"
 #include "console/run_end.h"
@@ -38,17 +39,22 @@ void LoadAndShow(const std::string& bytes, bool debug) {
 
   GetRoom(g, "Here");
   FUZZ_CHECK(g.Position == "Here");
-  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(g.Line(n).size() <= 100);
+  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(CharacterCount(g.Line(n).view()) <= 100);
 
+  // A link target is a window of 8 characters of line 1 (bytes, in a line
+  // that is not UTF-8), so it holds at least 8 bytes and at most 8 characters.
+  const auto is_window = [&] {
+    return g.Position.size() >= 8 && CharacterCount(g.Position.view()) <= 8;
+  };
   ReadLinkTarget(g);
-  FUZZ_CHECK(g.Position.size() == 8);
+  FUZZ_CHECK(is_window());
   LookLinkTarget(g);
-  FUZZ_CHECK(g.Position.size() == 8);
+  FUZZ_CHECK(is_window());
   BackLinkTarget(g);
-  FUZZ_CHECK(g.Position.size() == 8);
+  FUZZ_CHECK(is_window());
   for (char c : g.Position.view()) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
   ExtractKeyword(g);
-  FUZZ_CHECK(g.Keyword.size() <= 7);
+  FUZZ_CHECK(CharacterCount(g.Keyword.view()) <= 7);
   FUZZ_CHECK(g.Keyword.view().find(' ') == std::string_view::npos);
 
   AtColor(g);

@@ -62,7 +62,8 @@ void AskFileName(Game& g, std::string_view prompt, bool inline_prompt,
       WriteLn(g, prompt);
     }
     g.FileName = g.con.ReadLine();
-    const char* problem = Unwritable({SavedFile(g.FileName.view())});
+    const Str<20> file = SavedFile(g.FileName.view());
+    const char* problem = Unwritable({file});
     if (problem == nullptr && names != nullptr) problem = Unwritable(names(g.FileName));
     if (problem == nullptr) return;
     WriteLn(g, problem);

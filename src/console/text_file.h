@@ -101,6 +101,9 @@ class TextWriter {
  public:
   explicit TextWriter(LineEnd end = LineEnd::kCrLf) : end_(LineEndText(end)) {}
   TextWriter& Line(std::string_view text = {}) {
+    // After a lone CR an LF would join the line end, so a line that starts
+    // with one (an ordinary character in a file with CRs) follows CR LF.
+    if (end_ == "\r" && !text_.empty() && !text.empty() && text.front() == '\n') text_ += '\n';
     text_ += text;
     text_ += end_;
     return *this;

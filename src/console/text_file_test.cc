@@ -248,5 +248,19 @@ TEST(TextFile, ReadingAndWritingInTheFilesStyleGivesTheSameBytes) {
   }
 }
 
+TEST(TextFile, LinesWithCarriageReturnEndsReadBackAsWritten) {
+  // In a file with CRs an LF is an ordinary character, even at the start of
+  // a line that follows a lone CR.
+  const std::vector<std::string> lines = {"a", "\nb", "", "\n", "c\n", "\n\nd"};
+  for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kCr}) {
+    TextWriter w(end);
+    for (const std::string& line : lines) w.Line(line);
+    StringSource source(w.text());
+    TextReader reader(source);
+    for (const std::string& line : lines) EXPECT_EQ(reader.ReadLine(100), line);
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
 }  // namespace
 }  // namespace vellumark
