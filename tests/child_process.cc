@@ -192,6 +192,23 @@ bool Child::WaitForOutput(const std::string& text, std::chrono::milliseconds tim
   return true;
 }
 
+bool Child::WaitForOccurrences(const std::string& text, int count,
+                               std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  const auto occurrences = [&] {
+    int n = 0;
+    for (std::size_t at = out_.find(text); at != std::string::npos; at = out_.find(text, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  while (occurrences() < count) {
+    if (Clock::now() >= deadline || out_fd_ < 0) return false;
+    Pump(std::min(MillisecondsLeft(deadline), 50));
+  }
+  return true;
+}
+
 ChildResult Child::Wait(std::chrono::milliseconds timeout) {
   ChildResult result;
   const auto deadline = Clock::now() + timeout;

@@ -63,6 +63,9 @@ class Child {
   // Reads output until `text` has appeared; false after the timeout.
   bool WaitForOutput(const std::string& text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Reads output until `text` has appeared `count` times in all.
+  bool WaitForOccurrences(const std::string& text, int count,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Everything read from standard output so far.
   const std::string& out() const { return out_; }
   // Closes the test's end of the output pipe, as a reader that quits does.
