@@ -200,6 +200,24 @@ TEST(TerminalEndToEnd, DumbTerminalGetsThePlainTranscript) {
   EXPECT_EQ(tmux.ScreenWithColours().find("\x1b[3"), std::string::npos) << "no colours";
 }
 
+// Typed on a terminal but written to a pipe (vellumark | tee), the
+// transcript holds the commands: the terminal's echo does not reach it.
+TEST(TerminalEndToEnd, APipedTranscriptKeepsWhatWasTypedOnTheTerminal) {
+  SKIP_WITHOUT_TMUX();
+  TempDir dir;
+  MakeWorld(dir.path(), "You stand at the start.");
+  const std::string out = (dir.path() / "transcript.txt").string();
+  TmuxSession tmux(dir.path(), {"-c", std::string("\"$0\" | cat > ") + out, VELLUMARK_BINARY},
+                   "sh");
+  tmux.TypeLine("n");
+  tmux.TypeLine("q");
+  ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.Screen();
+  std::ifstream in(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(std::string(kPrompt) + " n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(kPrompt) + " q\n"), std::string::npos) << text;
+}
+
 // The losing ending on a light grey background stays where it stands when
 // the game ends, as the winning one does.
 TEST(TerminalEndToEnd, TheLosingScreenDoesNotScrollAtTheEnd) {

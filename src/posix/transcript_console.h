@@ -30,8 +30,8 @@ class TranscriptConsole : public Console {
   // other character is its glyph, each line read as the screen reads it.
   void Write(std::string_view text) override;
   void Flush() override;
-  // Takes the next input line and echoes it after the prompt, unless the
-  // input is a terminal (a dumb one), which echoes what is typed itself.
+  // Takes the next input line and echoes it after the prompt, unless input
+  // and output are a terminal (a dumb one), which shows what is typed itself.
   std::string ReadLine() override;
   // Takes the first character of the next input line, or CR when it is empty.
   char ReadKey() override;
