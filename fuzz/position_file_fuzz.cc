@@ -41,6 +41,17 @@ void LoadAndShow(const std::string& bytes, bool debug) {
   FUZZ_CHECK(g.Position == "Here");
   for (int n = 1; n <= 12; ++n) FUZZ_CHECK(CharacterCount(g.Line(n).view()) <= 100);
 
+  // Written back in the file's own line ends, the record reads back the same.
+  std::string lines[12];
+  for (int n = 1; n <= 12; ++n) lines[n - 1] = g.Line(n).str();
+  g.FileName = "Here.wpd";
+  MakeAddFile(g);
+  const bool lf = g.RoomLineEnd == LineEnd::kLf;
+  if (lf) FUZZ_CHECK(disk.Get("Here.wpd")->find('\r') == std::string::npos);
+  GetRoom(g, "Here");
+  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(g.Line(n).str() == lines[n - 1]);
+  FUZZ_CHECK((g.RoomLineEnd == LineEnd::kLf) == lf);
+
   // A link target is a window of 8 characters of line 1 (bytes, in a line
   // that is not UTF-8), so it holds at least 8 bytes and at most 8 characters.
   const auto is_window = [&] {

@@ -4,7 +4,9 @@
 // write them, LF ends a line. Ctrl-Z ends the text, a missing line reads as
 // empty. Reading streams, so a huge file without line ends is skipped through
 // in bounded memory; whether the file holds a CR is judged on its first
-// kLineEndLookahead bytes. One read of a line or a number takes at most
+// kLineEndLookahead bytes, and a CR found only beyond them ends a line too,
+// so no line read ever holds a line end that a rewrite would split. One read
+// of a line or a number takes at most
 // kMaxTakenPerRead bytes of the file: past that the text counts as ended, so
 // a sparse file of gigabytes costs no more time than a megabyte.
 #pragma once
@@ -64,7 +66,7 @@ class TextReader {
   // Reads ahead to learn whether the file holds a CR and how its first line ends.
   void JudgeLineEnds();
   std::size_t Fill(char* at, std::size_t size);
-  bool IsLineEnd(char c) const { return c == (lf_ends_ ? '\n' : '\r'); }
+  bool IsLineEnd(char c) const { return c == '\r' || (lf_ends_ && c == '\n'); }
 
   ByteSource& source_;
   std::string place_;

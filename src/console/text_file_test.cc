@@ -81,12 +81,13 @@ TEST(TextReader, FollowsTheLineRules) {
 }
 
 TEST(TextReader, SkipsAHugeLineInBoundedMemory) {
-  // A file whose first CR lies beyond the look-ahead is read as an LF file.
-  for (const char* end : {"\r\n", "\n"}) {
+  // A file whose first CR lies beyond the look-ahead is read as an LF file,
+  // in which that CR ends a line too.
+  for (const char* end : {"\r\n", "\n", "\r"}) {
     RunSource source(TextReader::kMaxTakenPerRead - 100, 'x', std::string(end) + "next" + end);
     TextReader reader(source);
     EXPECT_EQ(reader.ReadLine(100), std::string(100, 'x'));
-    EXPECT_EQ(reader.ReadLine(100), end == std::string("\n") ? "next" : "next\r");
+    EXPECT_EQ(reader.ReadLine(100), "next");
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_LE(source.largest_request, kLineEndLookahead);
   }
