@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/run_end.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = 26;
-constexpr std::size_t kReadChunk = 4096;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -47,21 +47,28 @@ void TextReader::JudgeLineEnds() {
   // Up to the first CR and the byte after it, the end of the text, or the
   // end of the look-ahead, whichever comes first. The buffer grows only for
   // a file whose first CR is not in its first few kilobytes.
-  buffer_.resize(kReadChunk);
   std::size_t scanned = 0;
   std::size_t stop = std::string::npos;
   while (size_ < kLineEndLookahead) {
-    if (size_ == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), kLineEndLookahead));
-    const std::size_t n = Fill(buffer_.data() + size_, buffer_.size() - size_);
+    if (size_ == capacity_) {
+      const std::size_t larger = std::min(2 * capacity_, kLineEndLookahead);
+      std::unique_ptr<char[]> grown(new char[larger]);  // left unset: the reads fill it
+      std::memcpy(grown.get(), buffer_, size_);
+      large_ = std::move(grown);
+      buffer_ = large_.get();
+      capacity_ = larger;
+    }
+    const std::size_t n = Fill(buffer_ + size_, capacity_ - size_);
     if (n == 0) break;
     size_ += n;
-    const std::size_t found = std::string_view(buffer_.data(), size_).find_first_of("\r\x1a", scanned);
+    const char* const end = buffer_ + size_;
+    const char* const found = std::find_if(static_cast<const char*>(buffer_) + scanned, end,
+                                           [](char c) { return c == kCR || c == kCtrlZ; });
     scanned = size_;
-    if (found == std::string::npos) continue;
-    stop = found;
-    if (buffer_[found] == kCtrlZ || found + 1 < size_) break;
+    if (stop == std::string::npos && found != end) stop = static_cast<std::size_t>(found - buffer_);
+    if (stop != std::string::npos && (buffer_[stop] == kCtrlZ || stop + 1 < size_)) break;
   }
-  const std::string_view seen(buffer_.data(), stop == std::string::npos ? size_ : stop);
+  const std::string_view seen(buffer_, stop == std::string::npos ? size_ : stop);
   if (stop != std::string::npos && buffer_[stop] == kCR) {
     lf_ends_ = false;
     line_end_ = stop + 1 < size_ && buffer_[stop + 1] != kLF ? LineEnd::kCr : LineEnd::kCrLf;
@@ -84,7 +91,7 @@ int TextReader::Peek() {
     if (ended_) return -1;
   }
   if (next_ == size_) {
-    size_ = Fill(buffer_.data(), buffer_.size());
+    size_ = Fill(buffer_, capacity_);
     next_ = 0;
     if (size_ == 0) {
       ended_ = true;
@@ -126,8 +133,8 @@ std::string TextReader::ReadLine(std::size_t limit) {
   std::string line;
   // Whole runs of the buffer at a time, so a huge line is skipped quickly.
   while (Peek() >= 0) {
-    const char* const begin = buffer_.data() + next_;
-    const char* const end = buffer_.data() + size_;
+    const char* const begin = buffer_ + next_;
+    const char* const end = buffer_ + size_;
     const char* const stop =
         std::find_if(begin, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     const std::size_t run = static_cast<std::size_t>(stop - begin);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,8 @@ class TextReader {
   // empty keeps the place the source gave.
   explicit TextReader(ByteSource& source, std::string place = {})
       : source_(source), place_(std::move(place)) {}
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
   // The next line, cut to its first `limit` characters; the rest of the line
   // is skipped. Past the end of the text: an empty line.
@@ -70,7 +73,12 @@ class TextReader {
 
   ByteSource& source_;
   std::string place_;
-  std::string buffer_;
+  // The bytes read ahead: on the reader itself for the common case, on the
+  // heap only while the look-ahead needs more.
+  char small_[4096];
+  std::unique_ptr<char[]> large_;
+  char* buffer_ = small_;
+  std::size_t capacity_ = sizeof small_;
   std::size_t size_ = 0;
   std::size_t next_ = 0;
   std::size_t taken_ = 0;  // by the read in progress
