@@ -592,6 +592,114 @@ TEST(HostileWorld, ASpecialFileIsNeverOpenedForReading) {
   if (reader >= 0) close(reader);
 }
 
+// An "Exit" program on the game's PATH; it notes the terminal's mode (when
+// there is a terminal) and ignores SIGTERM.
+fs::path MakeExitProgram(const fs::path& bin) {
+  const fs::path marker = bin / "mode";
+  std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\ntrap '' TERM\n"
+                              << ": > '" << marker.string() << ".tmp'\n"
+                              << "stty -g < /dev/tty >> '" << marker.string() << ".tmp' 2>/dev/null\n"
+                              << "mv '" << marker.string() << ".tmp' '" << marker.string() << "'\n"
+                              << "exec sleep 60\n";
+  fs::permissions(bin / "Exit", fs::perms(0755));
+  return marker;
+}
+
+bool WaitForFile(const fs::path& file) {
+  for (int i = 0; i < 1000 && !fs::exists(file); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return fs::exists(file);
+}
+
+// The game's last step runs "Exit": a program that ignores the stop signal
+// passed on to it cannot keep the game from ending.
+TEST(HostileWorld, AnExitThatIgnoresSigtermCannotHangTheGame) {
+  TempDir bin;
+  const fs::path marker = MakeExitProgram(bin.path());
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  ChildOptions options;
+  options.program = "/usr/bin/env";
+  options.args = {"PATH=" + bin.path().string(), VELLUMARK_BINARY};
+  options.folder = dir.path();
+  options.keep_input_open = true;
+  Child child(options);
+  ASSERT_TRUE(child.WaitForOutput("NSEWUDHQ ?: "));
+  child.Write("q\n");
+  ASSERT_TRUE(WaitForFile(marker)) << "Exit did not run";
+  child.Signal(SIGTERM);
+  const ChildResult r = child.Wait(std::chrono::seconds(20));
+  ASSERT_FALSE(r.timed_out) << "the game waits for Exit";
+  EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+  EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
+}
+
+// "Exit" finds the terminal in the mode the game found it in, not raw.
+TEST(HostileWorld, AnExitProgramFindsTheTerminalInItsNormalMode) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempDir bin;
+  const fs::path marker = MakeExitProgram(bin.path());
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  TmuxSession tmux(dir.path(), {"PATH=" + bin.path().string(), VELLUMARK_BINARY}, "/usr/bin/env");
+  ASSERT_TRUE(tmux.WaitForText("NSEWUDHQ ?:")) << tmux.Screen();
+  tmux.TypeLine("q");
+  ASSERT_TRUE(WaitForFile(marker)) << tmux.Screen();
+  EXPECT_EQ(ReadBytes(marker), tmux.ModeBefore() + "\n");
+  tmux.SendKeys({"C-c"});
+  EXPECT_TRUE(tmux.WaitForExit(std::chrono::seconds(20)).has_value()) << tmux.Screen();
+}
+
+// A log that is shared with a file outside (a hard link) or is a link to a
+// big file: the world's record never reaches the other file, and the log
+// becomes a file of its own that keeps at most a bounded end of the old.
+TEST(HostileWorld, ASharedOrLinkedLogBecomesAFileOfItsOwn) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& world, const fs::path& outside)> make;
+  } cases[] = {
+      {"a hard link to a file outside",
+       [](const fs::path& w, const fs::path& outside) {
+         WriteCrLf(outside / "diary.txt", {"my diary"});
+         fs::create_hard_link(outside / "diary.txt", w / "VelLOG.wpd");
+       }},
+      {"a link to a 1 GB file inside",
+       [](const fs::path& w, const fs::path&) {
+         {
+           std::ofstream(w / "big.log");
+         }
+         ASSERT_EQ(truncate((w / "big.log").c_str(), off_t{1} << 30), 0);
+         fs::create_symlink("big.log", w / "VelLOG.wpd");
+       }},
+  };
+  long small_rss_kb = 0;
+  {
+    TempDir small;
+    MakeSmallWorld(small.path());
+    small_rss_kb = Play(small.path(), "q\n").max_rss_kb;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surroundings s;
+    MakeSmallWorld(s.world);
+    c.make(s.world, s.parent.path());
+    const Files outside = s.Outside();
+    const std::uintmax_t big = fs::exists(s.world / "big.log") ? fs::file_size(s.world / "big.log") : 0;
+    const ChildResult r = Play(s.world, "q\n");
+    ExpectStayedInside(s, outside, r);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(s.world / "VelLOG.wpd")));
+    EXPECT_EQ(fs::hard_link_count(s.world / "VelLOG.wpd"), 1u);
+    EXPECT_LE(fs::file_size(s.world / "VelLOG.wpd"), std::uintmax_t{1} << 20);
+    EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
+    if (big) {
+      EXPECT_EQ(fs::file_size(s.world / "big.log"), big);
+    }
+    EXPECT_LT(r.max_rss_kb, small_rss_kb + 32 * 1024);
+  }
+}
 #ifdef VELLUMARK_WORLD_BINARY
 
 ChildResult Tool(const fs::path& folder, std::vector<std::string> args,

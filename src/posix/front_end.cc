@@ -59,7 +59,10 @@ FrontEnd OpenFrontEnd() {
   InstallSignalHandling();
   FrontEnd f;
   if (DrawableTerminal()) {
-    f.console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
+    auto terminal =
+        std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
+    f.release_terminal = [console = terminal.get()] { console->ReleaseTerminal(); };
+    f.console = std::move(terminal);
     f.clock = std::make_unique<SystemClock>();
     f.speaker = MakeSystemSpeaker(*f.clock);
   } else {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,23 +90,31 @@ void PathProgramRunner::Run(std::string_view program, std::string_view command_l
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (before_start_) before_start_();
   pid_t child = 0;
   const int rc = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return;
 
-  // Wait for it; a stop signal for this process is passed on once, so a
-  // program that does not end of itself cannot keep the game from ending.
-  bool passed_on = false;
+  // Wait for it; a stop signal for this process is passed on once, and a
+  // program that does not end within the grace time after it is killed, so
+  // it cannot keep the game from ending.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
     if (done == child || (done < 0 && errno != EINTR)) return;
     DrainSignalWakeups();
-    if (const int signal = PendingStopSignal(); signal != 0 && !passed_on) {
+    if (const int signal = PendingStopSignal(); signal != 0 && !deadline) {
       kill(child, signal);
-      passed_on = true;
+      deadline = std::chrono::steady_clock::now() + grace_;
+    }
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
     }
     pollfd wake = {SignalWakeFd(), POLLIN, 0};
     poll(&wake, 1, 50);

@@ -1,6 +1,8 @@
 // Starting a program found on PATH.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "console/program_runner.h"
@@ -10,9 +12,20 @@ namespace vellumark {
 // Finds the program through the absolute folders of PATH only: never the
 // current folder (it holds world files other people write) and never a
 // relative or empty PATH entry.
+// `before_start` runs just before the program starts: the front end gives
+// the terminal back in its normal mode there, so the program never inherits
+// the game's raw keyboard. After a stop signal of this process the program
+// gets the signal once and `grace` to end; then it is killed.
 class PathProgramRunner : public ProgramRunner {
  public:
+  explicit PathProgramRunner(std::function<void()> before_start = {},
+                             std::chrono::milliseconds grace = std::chrono::seconds(2))
+      : before_start_(std::move(before_start)), grace_(grace) {}
   void Run(std::string_view program, std::string_view command_line) override;
+
+ private:
+  std::function<void()> before_start_;
+  std::chrono::milliseconds grace_;
 };
 
 }  // namespace vellumark

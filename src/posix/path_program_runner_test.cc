@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "harness.h"
+#include "posix/signals.h"
 
 namespace vellumark {
 namespace {
@@ -82,6 +85,47 @@ TEST_F(ProgramRunnerTest, NothingToRunIsNoFailure) {
   unsetenv("PATH");
   runner.Run("Exit", "win");
   EXPECT_FALSE(Ran("from_current"));
+}
+
+// The hook that gives the terminal back runs before the program starts.
+TEST_F(ProgramRunnerTest, ReleasesTheTerminalBeforeTheProgramStarts) {
+  const auto bin = dir_.path() / "bin";
+  std::filesystem::create_directories(bin);
+  const auto released = dir_.path() / "released";
+  std::ofstream(bin / "Exit") << "#!/bin/sh\n[ -e '" << released.string() << "' ] && echo yes > '"
+                              << (dir_.path() / "saw").string() << "'\n";
+  chmod((bin / "Exit").c_str(), 0755);
+  setenv("PATH", bin.c_str(), 1);
+  PathProgramRunner runner([&] { std::ofstream(released) << "x"; });
+  runner.Run("Exit", "win");
+  EXPECT_EQ(Marker("saw"), "yes\n");
+}
+
+// A program that ignores the stop signal passed on to it is killed after
+// the grace time, so the game still ends.
+TEST_F(ProgramRunnerTest, AProgramIgnoringTheStopSignalIsKilledAfterTheGraceTime) {
+  InstallSignalHandling();
+  const auto bin = dir_.path() / "bin";
+  std::filesystem::create_directories(bin);
+  const auto started = dir_.path() / "started";
+  std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\ntrap '' TERM\necho $$ > '" << started.string()
+                              << ".tmp'\nmv '" << started.string() << ".tmp' '" << started.string()
+                              << "'\nexec sleep 60\n";
+  chmod((bin / "Exit").c_str(), 0755);
+  setenv("PATH", bin.c_str(), 1);
+  std::thread stopper([&] {
+    for (int i = 0; i < 2000 && !std::filesystem::exists(started); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(getpid(), SIGTERM);
+  });
+  PathProgramRunner runner({}, std::chrono::milliseconds(200));
+  runner.Run("Exit", "win");
+  stopper.join();
+  EXPECT_EQ(PendingStopSignal(), SIGTERM);
+  ClearStopSignal();
+  const pid_t pid = std::stoi(Marker("started"));
+  EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
 }
 
 }  // namespace

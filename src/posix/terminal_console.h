@@ -39,6 +39,10 @@ class TerminalConsole : public Console {
 
   const ScreenModel& screen() const { return screen_; }
 
+  // Leaves the terminal as the game found it, with the last screen on it,
+  // before another program uses it; the console writes nothing after this.
+  void ReleaseTerminal() { Restore(); }
+
  private:
   int ReadByte(int timeout_ms);
   void RedrawIfAsked();
