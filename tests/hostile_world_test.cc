@@ -332,7 +332,8 @@ TEST(HostileWorld, ARewriteByRootGrantsNothingTheOldFileDidNot) {
 // shows text of the world or of the player. (A CR would end the line.)
 const char kHostileText[] =
     "Clear\x1b[2J\x1b[H set title\x1b]0;PWNED\x07\x1b]2;PWNED\x1b\\ copy\x1b]52;c;UFdORUQ=\x07"
-    " csi\x9b" "31m osc\x9d" "0;PWNED\x9c bell\x07 bs\x08 del\x7f";
+    " csi\x9b" "31m osc\x9d" "0;PWNED\x9c bell\x07 bs\x08 del\x7f"
+    " utf8 csi\xc2\x9b" "31m nel\xc2\x85 osc\xc2\x9d" "0;PWNED\xc2\x9c";
 
 void MakeEscapeWorld(const fs::path& world) {
   WriteCrLf(world / "VelCFG.wpd",
