@@ -51,6 +51,10 @@ struct Game {
 
   Str<100> Position;
   Str<100> Oldposition;
+  // The position whose file the RoomRecord was last loaded from: where the
+  // player is and what the screen shows, while Position may already name a
+  // place that a row of the command line chose but nothing has loaded yet.
+  Str<100> LoadedPosition;
   std::int16_t Moves = 0;
   Str<100> Holding;
   Str<100> Item;

@@ -136,8 +136,12 @@ std::string_view FirstWord(std::string_view text) {
 
 bool LoadCurrentLocation(Game& g) {
   const Str<100> here = g.Position;
+  const Str<100> shown = g.LoadedPosition;
   if (TryLoad(g, here)) return true;
-  if (!(g.Oldposition == here) && TryLoad(g, g.Oldposition)) return true;
+  if (!(shown == here) && TryLoad(g, shown)) return true;
+  if (!(g.Oldposition == here) && !(g.Oldposition == shown) && TryLoad(g, g.Oldposition)) {
+    return true;
+  }
   g.Position = here;
   return false;
 }
@@ -261,7 +265,7 @@ bool PutDownAtEnd(Game& g) {
 
 void LookatItem(Game& g) {
   g.NoWayPending = false;
-  g.Oldposition = g.Position;
+  g.Oldposition = g.LoadedPosition;  // as for READ: where the lines shown come from
   Trace(g, "LookatItem");
   g.Parword.clear();
   WriteLn(g);

@@ -295,25 +295,30 @@ TEST(LookatItem, NothingToSeeWithAnEmptyLineTwelve) {
   }
 }
 
-TEST(LoadCurrentLocation, FallsBackToOldpositionAndOtherwiseLeavesAllAlone) {
-  Harness h;
-  h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
-  Game& g = h.game();
-  g.Line1 = "in memory";
-  g.Position = "Heaven";
-  g.Oldposition = "Start";
-  EXPECT_TRUE(LoadCurrentLocation(g));
-  EXPECT_EQ(g.Position, "Start");
-  EXPECT_EQ(g.Oldposition, "Start");
-  EXPECT_EQ(g.Line1, "Start");
-
-  g.Line1 = "in memory";
-  g.Position = "Heaven";
-  g.Oldposition = "Nowhere";
-  EXPECT_FALSE(LoadCurrentLocation(g));
-  EXPECT_EQ(g.Position, "Heaven");
-  EXPECT_EQ(g.Oldposition, "Nowhere");
-  EXPECT_EQ(g.Line1, "in memory");
+TEST(LoadCurrentLocation, FallsBackToTheLocationShownAndOtherwiseLeavesAllAlone) {
+  struct Case {
+    const char* shown;  // LoadedPosition
+    const char* old;    // Oldposition
+    bool loads;
+  } cases[] = {
+      {"Start", "Nowhere", true},
+      {"Nowhere", "Start", true},
+      {"", "Start", true},
+      {"Nowhere", "Nowhere", false},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
+    Game& g = h.game();
+    g.Line1 = "in memory";
+    g.Position = "Heaven";
+    g.LoadedPosition = c.shown;
+    g.Oldposition = c.old;
+    EXPECT_EQ(LoadCurrentLocation(g), c.loads) << c.shown << " / " << c.old;
+    EXPECT_EQ(g.Position, c.loads ? "Start" : "Heaven") << c.shown << " / " << c.old;
+    EXPECT_EQ(g.Oldposition, c.old);
+    EXPECT_EQ(g.Line1, c.loads ? "Start" : "in memory");
+  }
 }
 
 }  // namespace

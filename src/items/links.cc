@@ -18,16 +18,30 @@ void FollowStarLink(Game& g) {
   SeeRoom(g);
 }
 
+// A direction earlier on the line may have named a place that nothing has
+// loaded (or nothing at all). The link is read from the lines in memory, so a
+// target without a file must leave the player where those lines come from:
+// that is the fallback. The link led nowhere when the player is still where
+// the line had put him, or back at that fallback.
+Str<100> FallBackToTheLocationShown(Game& g) {
+  const Str<100> before = g.Position;
+  g.Oldposition = g.LoadedPosition;
+  return before;
+}
+bool LedNowhere(const Game& g, const Str<100>& before) {
+  return g.Position == before || g.Position == g.Oldposition;
+}
+
 }  // namespace
 
 void ReadItem(Game& g) {
-  g.Oldposition = g.Position;
+  const Str<100> before = FallBackToTheLocationShown(g);
   Trace(g, "ReadItem");
   g.Parword.clear();
   WriteLn(g);
   g.Itemlist = UpperCase(g.Line1);
   if (Contains(g.Itemlist, markers::kRead)) FollowStarLink(g);
-  if (g.Position == g.Oldposition) {
+  if (LedNowhere(g, before)) {
     WriteLn(g, "You find nothing to read! ");
     WaitKey(g);
   }
@@ -45,11 +59,11 @@ void ReadItem(Game& g) {
 }
 
 void Keylink(Game& g) {
-  g.Oldposition = g.Position;
+  const Str<100> before = FallBackToTheLocationShown(g);
   Trace(g, "Keylink");
   WriteLn(g);
   FollowStarLink(g);
-  if (g.Position == g.Oldposition) {
+  if (LedNowhere(g, before)) {
     WriteLn(g, "This isn't working! Try another approach! ");
     WaitKey(g);
   }

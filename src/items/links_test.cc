@@ -73,7 +73,7 @@ TEST(ReadItem, TraceBlockWaitsForEnter) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start"));
   Game& g = h.game();
-  g.Position = "Start";
+  g.Position = g.LoadedPosition = "Start";
   g.Line1 = "Start";
   g.DebugOn = true;
   h.console.AddInputs({"k", "typed and discarded"});

@@ -45,7 +45,11 @@ void Prayer(Game& g) {
   Trace(g, "Prayer");
   g.Parword.clear();
   WriteLn(g);
-  g.Oldposition = g.Position;
+  // The prayer is judged from the position the line has reached, but a move
+  // that cannot be made falls back to the location in memory: an earlier row
+  // (a direction) may have named a place without a file, or none at all.
+  const Str<100> before = g.Position;
+  g.Oldposition = g.LoadedPosition;
   g.con.ClrScr();
   for (int i = 0; i < 4; ++i) WriteLn(g);
   WritePrayerScreen(g);
@@ -57,8 +61,8 @@ void Prayer(Game& g) {
   }
   Trace(g, "Prayer");
   // From a hell position only the BIBLE lets a prayer lead away.
-  if (Contains(g.Oldposition, "HELL") && !(g.Holding == "BIBLE")) g.Position = g.Oldposition;
-  if (!(g.Position == g.Oldposition)) return;
+  if (Contains(before, "HELL") && !(g.Holding == "BIBLE")) g.Position = before;
+  if (!(g.Position == before)) return;
   WriteLn(g);
   WriteLn(g, std::string("If you like to pray, check out ") + std::string(kPrayerSite));
   WaitKey(g);

@@ -24,7 +24,7 @@ struct PrayerResult {
 PrayerResult PrayAt(const char* position, const char* answer, const char* holding = "") {
   Harness h;
   Game& g = h.game();
-  g.Position = position;
+  g.Position = g.LoadedPosition = position;
   g.Holding = holding;
   h.console.AddInputs({answer, "k"});
   Prayer(g);

@@ -103,6 +103,7 @@ void GetRoom(Game& g, std::string_view name) {
   for (int n = 1; n <= 12; ++n) reader.ReadLine(g.Line(n));
   g.RoomFileName = g.FileName;
   g.RoomLineEnd = reader.line_end();
+  g.LoadedPosition = name;
   AtColor(g);
 }
 

@@ -22,7 +22,6 @@ void ParseInput(Game& g) {
   g.NoWayPending = true;
   WriteLn(g);
   g.Oldposition = g.Position;
-  const Str<100> shown = g.Position;  // the location whose lines are in memory
   if (g.DebugOn) {
     WriteLn(g, "Position:" + g.Position.str());
     WriteLn(g, "Parword:" + g.Parword.str());
@@ -47,7 +46,7 @@ void ParseInput(Game& g) {
     // into that location's own file, and a name without a file falls back to
     // where the player stood, so it never becomes the next run's start.
     // An item that cannot go there goes elsewhere, never nowhere.
-    if (!(g.Position == shown)) LoadCurrentLocation(g);
+    if (!(g.Position == g.LoadedPosition)) LoadCurrentLocation(g);
     PutDownAtEnd(g);
   }
 }

@@ -51,9 +51,10 @@ void GoHome(Game& g) { ShowAt(g, "Start"); }
 
 // An earlier row of this line (CURSE, DAMN) may have set Position without
 // loading it; taking and dropping rewrite the location's own file, so they
-// work on the lines loaded from it, never on another location's.
+// work on the lines loaded from it, never on another location's. A location
+// already loaded by this line (XYZZY, GO HOME) is not loaded again.
 bool OnCurrentLocation(Game& g) {
-  return g.Position == g.Oldposition || LoadCurrentLocation(g);
+  return g.Position == g.LoadedPosition || LoadCurrentLocation(g);
 }
 void Take(Game& g) {
   if (OnCurrentLocation(g)) TakeItem(g);

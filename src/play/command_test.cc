@@ -272,7 +272,7 @@ TEST(ParseInput, DebugSwitchesOncePerLine) {
 TEST(ParseInput, TraceLinesWhileDebugOn) {
   Harness h;
   Game& g = h.game();
-  g.Position = "Start";
+  g.Position = g.LoadedPosition = "Start";
   g.DebugOn = true;
   h.console.AddInput("q");
   ParseInput(g);
