@@ -276,6 +276,8 @@ TEST(PutConfig, AFailedWriteForTheStartSwitchEndsTheRunWithItsErrorNumber) {
   MemoryWorld w({"/PHEAVEN"});
   const std::string old = "5\r\nRoad\r\n0\r\nW\r\nL\r\n";
   w.disk.Put("VelCFG.wpd", old);
+  w.disk.Put("Road.wpd", "Road\r\n");
+  w.disk.Put("Heaven.wpd", "Heaven\r\n");
   w.disk.fail_writes = true;
   EXPECT_EQ(testing::RunWholeGame(w.platform), 101);
   EXPECT_NE(w.console.Transcript().find("Runtime error 101 at PutConfig."), std::string::npos);

@@ -87,12 +87,17 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> ReadNow(
   return file.value();
 }
 
+// The name followed by ".wpd", cut to the 20 characters of FileName.
+Str<20> PositionFileName(std::string_view name) {
+  return std::string(FirstCharacters(name, Text::capacity())) + ".wpd";
+}
+
 }  // namespace
 
 void GetRoom(Game& g, std::string_view name) {
   Inc(g.Moves);
   Trace(g, "GetRoom");
-  g.FileName = std::string(FirstCharacters(name, Text::capacity())) + ".wpd";
+  g.FileName = PositionFileName(name);
   if (g.FileName == ".wpd") throw EndOfPlayRequest{};
   const auto source = g.store.OpenRead(g.FileName);
   if (!source) {
@@ -105,6 +110,11 @@ void GetRoom(Game& g, std::string_view name) {
   g.RoomLineEnd = reader.line_end();
   g.LoadedPosition = name;
   AtColor(g);
+}
+
+bool PositionLoads(Game& g, std::string_view name) {
+  const Str<20> file = PositionFileName(name);
+  return !(file == ".wpd") && g.store.OpenRead(file) != nullptr;
 }
 
 void MakeAddFile(Game& g) {

@@ -10,6 +10,8 @@ namespace vellumark {
 
 // Loads the position file of `name` into the RoomRecord; counts a move.
 void GetRoom(Game& g, std::string_view name);
+// Whether GetRoom would find and open a file for `name`; loads nothing.
+bool PositionLoads(Game& g, std::string_view name);
 // Writes the RoomRecord to the file named by FileName; exit code 4 on failure.
 // The file the record was loaded from keeps its line ends; any other gets CR LF.
 void MakeAddFile(Game& g);

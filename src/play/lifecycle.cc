@@ -3,6 +3,7 @@
 #include "builder/help.h"
 #include "console/run_end.h"
 #include "files/config.h"
+#include "files/start_position.h"
 #include "items/items.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
@@ -29,6 +30,7 @@ std::string TwoDigits(int n) {
   CheckParams(g);
   CheckallFiles(g);
   GetConfig(g);
+  SettleStartPosition(g, "Start");
   FluteTune(g);
   g.con.TextColor(2);
   PlayLoop(g);
@@ -99,7 +101,12 @@ void CheckParams(Game& g) {
   if (Contains(g.Parword, "/DEBUG")) g.DebugOn = true;
   if (const std::size_t p = Pos("/P", g.Parword); p != 0) {
     GetConfig(g);
+    SettleStartPosition(g, "Start");
+    // Only a position that loads is stored: a name without a file keeps the
+    // start the configuration named.
+    const Str<100> stored = g.Position;
     g.Position = CharactersFrom(g.Parword, p + 1, 8);
+    SettleStartPosition(g, stored);
     PutConfig(g);
   }
 }

@@ -77,32 +77,91 @@ TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
     const char* stored;
   } cases[] = {
       {{"/pheaven"}, "HEAVEN"},         {{"/PHEAVEN"}, "HEAVEN"},
-      {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"/Pstart", "/debug"}, "START/DE"},
-      {{"/P"}, ""},                     {{"x/Proad"}, "ROAD"},
-      {{"/P heaven"}, "HEAVEN"},        {{"/P  heaven  /debug"}, "HEAVEN/D"},
+      {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"x/Proad"}, "ROAD"},
+      {{"/P heaven"}, "HEAVEN"},
   };
   for (const auto& c : cases) {
     Harness h(c.args);
     h.WriteConfig("Start", "ANGELFEATHER", "BROOMSTICK", 5);
+    for (const char* name : {"Start", "Heaven", "Abcdefgh", "Road"}) {
+      h.WritePosition(std::string(name) + ".wpd", testing::Room(name));
+    }
     CheckParams(h.game());
     const auto config = h.Lines("VelCFG.wpd");
     ASSERT_GE(config.size(), 5u) << c.args[0];
     EXPECT_EQ(config[0], "6") << c.args[0];
     EXPECT_EQ(config[1], c.stored) << c.args[0];
     EXPECT_EQ(config[3], "ANGELFEATHER") << c.args[0];
+    EXPECT_EQ(h.console.Transcript(), "") << c.args[0];
   }
 }
 
-TEST(RunGame, AnEmptyStartPositionEndsAfterTheTitleAndTheTuneWithoutALogRecord) {
-  Harness h({"/P"});
-  h.WriteConfig("Start");
-  h.WritePosition("Start.wpd", testing::Room("Start"));
-  h.WriteFile("VelLOG.wpd", "New Start\r\n");
-  EXPECT_EQ(h.Run(), 0);
-  EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "");
-  EXPECT_EQ(h.ReadFile("VelLOG.wpd"), "New Start\r\n");
-  EXPECT_FALSE(h.speaker.notes.empty());  // the opening tune played first
-  EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
+// A run starts only where a file loads, and only such a position is stored:
+// a start switch without a file keeps the stored start, a stored start
+// without a file gives way to Start, each after a notice and a key.
+TEST(RunGame, AStartWithoutAFileFallsBackWithANoticeAndIsNeverStored) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* stored;      // in the configuration before the run
+    const char* notice;      // the notices, in order
+    const char* afterwards;  // stored by the run's Q
+  } cases[] = {
+      {{"/PNOWHERE"}, "Kitchen",
+       "Start position \"NOWHERE\" not found; playing from Kitchen.\n", "Kitchen"},
+      {{"/P"}, "Kitchen", "Start position \"\" not found; playing from Kitchen.\n", "Kitchen"},
+      // The name runs on into the next argument.
+      {{"/Pstart", "x"}, "Start", "Start position \"STARTX\" not found; playing from Start.\n",
+       "Start"},
+      {{"/P  heaven  x"}, "Kitchen",
+       "Start position \"HEAVENX\" not found; playing from Kitchen.\n", "Kitchen"},
+      {{}, "Cellar", "Start position \"Cellar\" not found; playing from Start.\n", "Start"},
+      {{}, "", "Start position \"\" not found; playing from Start.\n", "Start"},
+      {{"/PNOWHERE"}, "Cellar",
+       "Start position \"Cellar\" not found; playing from Start.\n"
+       "Start position \"NOWHERE\" not found; playing from Start.\n",
+       "Start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    Harness h(c.args);
+    h.WriteConfig(c.stored);
+    h.WritePosition("Start.wpd", testing::Room("Start", {}, "", {"The start."}));
+    h.WritePosition("Kitchen.wpd", testing::Room("Kitchen", {}, "", {"The kitchen."}));
+    h.WritePosition("Heaven.wpd", testing::Room("Heaven", {}, "", {"Clouds."}));
+    h.WriteFile("VelLOG.wpd", "New Start\r\n");
+    const int notices = testing::Occurrences(c.notice, "\n");
+    for (int i = 0; i < notices; ++i) h.console.AddInput("k");
+    h.console.AddInput("q");
+    EXPECT_EQ(h.Run(), 0);
+    const std::string text = h.console.Transcript();
+    EXPECT_NE(text.find(c.notice), std::string::npos) << text;
+    EXPECT_EQ(h.console.pending_input(), 0u);
+    const bool at_start = c.afterwards == std::string("Start");
+    EXPECT_NE(text.find(at_start ? "The start." : "The kitchen."), std::string::npos);
+    EXPECT_EQ(h.Lines("VelCFG.wpd")[1], c.afterwards);
+    EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
+    EXPECT_EQ(h.Files(), (std::vector<std::string>{"Heaven.wpd", "Kitchen.wpd", "Start.wpd",
+                                                   "VelCFG.wpd", "VelLOG.wpd"}));
+  }
+}
+
+// With not even Start to play, the run says which file is missing and ends
+// with the code of a file that could not be read, writing nothing.
+TEST(RunGame, NoStartToFallBackToEndsWithCode100) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"/PNOWHERE"}}) {
+    Harness h(args);
+    h.WriteConfig("Cellar");
+    h.WriteFile("VelLOG.wpd", "New Start\r\n");
+    const std::string config = h.ReadFile("VelCFG.wpd");
+    EXPECT_EQ(h.Run(), 100);
+    EXPECT_NE(h.console.Transcript().find(
+                  "Start position \"Cellar\" not found, and Start.wpd is missing.\n"),
+              std::string::npos);
+    EXPECT_EQ(h.ReadFile("VelCFG.wpd"), config);
+    EXPECT_EQ(h.ReadFile("VelLOG.wpd"), "New Start\r\n");
+    EXPECT_TRUE(h.runner.runs.empty());
+  }
 }
 
 }  // namespace

@@ -472,12 +472,11 @@ class Checker {
     layout_ = Layout();
     if (position.empty()) {
       Add(config_entry_, layout_.position, Severity::kError,
-          "the position to start at is empty: the next run ends at once");
+          "the position to start at is empty: the next run says so and starts from Start");
     } else if (!probe_.Load(position)) {
       Add(config_entry_, layout_.position, Severity::kError,
           "the position to start at, " + Q(position) +
-              ", names no file: the next run shows an empty location and ends at the first "
-              "command");
+              ", names no file: the next run says so and starts from Start");
     }
   }
 

@@ -307,9 +307,9 @@ const std::vector<Case>& Cases() {
 
       // The configuration file.
       {"StartPositionNamesNoFile", [](Files& f) { f["VelCFG.wpd"] = ConfigText("Cellar"); },
-       {{"VelCFG.wpd", 2, E, "\"Cellar\", names no file"}}},
+       {{"VelCFG.wpd", 2, E, "\"Cellar\", names no file: the next run says so"}}},
       {"EmptyStartPosition", [](Files& f) { f["VelCFG.wpd"] = ConfigText(""); },
-       {{"VelCFG.wpd", 2, E, "the position to start at is empty"}}},
+       {{"VelCFG.wpd", 2, E, "the position to start at is empty: the next run says so"}}},
       {"NumberLineWithoutANumber",
        [](Files& f) { f["VelCFG.wpd"] = "one\r\nStart\r\n0\r\nCROWN\r\nSKULL\r\n"; },
        {{"VelCFG.wpd", 1, E, "Runtime error 106"}}},
