@@ -20,7 +20,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A whole number typed at the keyboard: lines are read until one holds a
 // non-blank character; the number is the word that starts there and the rest
-// of that line is dropped.
+// of that line is dropped. A number outside the 16-bit range gives 0, a
+// number no line has, so that 65542 never stands for 6.
 std::int16_t ReadWholeNumber(Game& g, const char* place) {
   for (;;) {
     const std::string line = g.con.ReadLine();
@@ -29,11 +30,11 @@ std::int16_t ReadWholeNumber(Game& g, const char* place) {
     if (start == line.size()) continue;
     std::size_t end = start;
     while (end < line.size() && !IsBlank(line[end])) ++end;
+    WholeNumberParser parser;
+    for (std::size_t i = start; i < end; ++i) parser.Feed(line[i]);
     std::int16_t value = 0;
-    if (!ParseWholeNumber(std::string_view(line).substr(start, end - start), value)) {
-      throw RuntimeError{106, place};
-    }
-    return value;
+    if (!parser.Finish(value)) throw RuntimeError{106, place};
+    return parser.InRange() ? value : std::int16_t{0};
   }
 }
 

@@ -101,6 +101,13 @@ TEST(ModifyLine, RewritesTheCurrentFileWithTheChosenLine) {
       {"zero", {"0"}, 0, "", 0},
       {"thirteen", {"13"}, 0, "", 13},
       {"negative", {"-1"}, 0, "", -1},
+      // Beyond 16 bits a number is out of range, never its low 16 bits.
+      {"65542 is not 6", {"65542"}, 0, "", 0},
+      {"-32768 is in range", {"-32768"}, 0, "", -32768},
+      {"-65530 is not 6", {"-65530"}, 0, "", 0},
+      {"$10006 is not 6", {"$10006"}, 0, "", 0},
+      {"many digits", {"99999999999999999999006"}, 0, "", 0},
+      {"$FFFF is -1", {"$FFFF"}, 0, "", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,6 +19,9 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Grows no further once past every 16-bit value, so no number word overflows.
+std::uint32_t Saturated(std::uint32_t value) { return value > 0x10000u ? 0x10000u : value; }
+
 }  // namespace
 
 std::string_view LineEndText(LineEnd end) {
@@ -189,12 +192,14 @@ void WholeNumberParser::Feed(char c) {
     case State::kDecimal:
       if (!decimal) break;
       low_bits_ = static_cast<std::uint16_t>(low_bits_ * 10u + static_cast<unsigned>(c - '0'));
+      magnitude_ = Saturated(magnitude_ * 10u + static_cast<unsigned>(c - '0'));
       state_ = State::kDecimal;
       return;
     case State::kDollar:
     case State::kHex:
       if (HexDigit(c) < 0) break;
       low_bits_ = static_cast<std::uint16_t>(low_bits_ * 16u + static_cast<unsigned>(HexDigit(c)));
+      magnitude_ = Saturated(magnitude_ * 16u + static_cast<unsigned>(HexDigit(c)));
       state_ = State::kHex;
       return;
     case State::kBad:
@@ -209,6 +214,11 @@ bool WholeNumberParser::Finish(std::int16_t& value) const {
       negative_ ? static_cast<std::uint16_t>(0u - low_bits_) : low_bits_;
   value = static_cast<std::int16_t>(bits);
   return true;
+}
+
+bool WholeNumberParser::InRange() const {
+  if (state_ == State::kHex) return magnitude_ <= 0xFFFFu;
+  return magnitude_ <= (negative_ ? 32768u : 32767u);
 }
 
 bool ParseWholeNumber(std::string_view word, std::int16_t& value) {

@@ -98,12 +98,16 @@ class WholeNumberParser {
   void Feed(char c);
   // False when the characters fed are no whole number.
   bool Finish(std::int16_t& value) const;
+  // False when the number lies outside the 16-bit range (-32768 to 32767,
+  // or $0 to $FFFF), so that Finish gave only its low 16 bits.
+  bool InRange() const;
 
  private:
   enum class State { kStart, kSign, kDecimal, kDollar, kHex, kBad };
   State state_ = State::kStart;
   bool negative_ = false;
   std::uint16_t low_bits_ = 0;  // the value modulo 65536
+  std::uint32_t magnitude_ = 0;  // the value without its sign, held at most to 65536
 };
 
 // Builds file text: each line followed by the line end (CR LF for new files).

@@ -230,6 +230,24 @@ TEST(ParseWholeNumber, JudgesOneWord) {
   }
 }
 
+TEST(WholeNumberParser, TellsANumberBeyondSixteenBits) {
+  struct Case {
+    const char* word;
+    bool in_range;
+  } cases[] = {
+      {"32767", true},  {"32768", false},  {"-32768", true},   {"-32769", false},
+      {"65542", false}, {"$FFFF", true},   {"$10000", false},  {"0000000000032767", true},
+      {"99999999999999999999", false},
+  };
+  for (const Case& c : cases) {
+    WholeNumberParser parser;
+    for (const char ch : std::string_view(c.word)) parser.Feed(ch);
+    std::int16_t value = 0;
+    EXPECT_TRUE(parser.Finish(value)) << c.word;
+    EXPECT_EQ(parser.InRange(), c.in_range) << c.word;
+  }
+}
+
 TEST(TextWriter, EndsEveryLineInTheStyleAsked) {
   EXPECT_EQ(TextWriter().Line("a").Line().Line("b c ").text(), "a\r\n\r\nb c \r\n");
   EXPECT_EQ(TextWriter(LineEnd::kLf).Line("a").Line().text(), "a\n\n");

@@ -1,6 +1,7 @@
 #include "play/lifecycle.h"
 
 #include "builder/help.h"
+#include "console/keys.h"
 #include "console/run_end.h"
 #include "files/config.h"
 #include "files/start_position.h"
@@ -90,7 +91,11 @@ void InitGame(Game& g) {
 }
 
 void CheckParams(Game& g) {
-  const std::vector<std::string> args = SplitAtBlanks(g.platform.args);
+  // Arguments are text given like typed text, and made safe the same way: a
+  // control character stored in the configuration would break its lines.
+  std::vector<std::string> given;
+  for (const std::string& a : g.platform.args) given.push_back(CleanInputLine(a));
+  const std::vector<std::string> args = SplitAtBlanks(given);
   if (!args.empty() && args[0] == "/?") {
     g.ShowUsage = true;
     EndShowUsage(g);

@@ -145,6 +145,47 @@ TEST(RunGame, AStartWithoutAFileFallsBackWithANoticeAndIsNeverStored) {
   }
 }
 
+// Control characters in the arguments are made safe as typed ones are: none
+// reaches the screen or the configuration, whose lines they would break, and
+// the next run reads the configuration as usual.
+TEST(RunGame, ControlCharactersInTheArgumentsReachNoFileAndNoScreen) {
+  struct Case {
+    std::string arg;
+    const char* stored;
+  } cases[] = {
+      {"/Pab\rcd", "Start"},      {"/Pab\ncd", "Start"},     {"/Pab\x1a" "cd", "Start"},
+      {"/Pab\x1b[2Jcd", "Start"}, {std::string("/Pab\0cd", 7), "Start"},
+      {"/P\theaven", "HEAVEN"},   // a tab is a blank, at which arguments split
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    Harness h({c.arg});
+    h.WriteConfig("Start");
+    h.WritePosition("Start.wpd", testing::Room("Start", {}, "", {"The start."}));
+    h.WritePosition("Heaven.wpd", testing::Room("Heaven", {}, "", {"Clouds."}));
+    const bool notice = c.stored == std::string("Start");
+    if (notice) h.console.AddInput("k");
+    h.console.AddInput("q");
+    EXPECT_EQ(h.Run(), 0);
+    const std::string text = h.console.Transcript();
+    if (notice) {
+      EXPECT_NE(text.find("Start position \"AB?"), std::string::npos);
+    }
+    for (const char ch : text) EXPECT_FALSE(ch != '\n' && ch >= 0 && ch < 0x20) << int(ch);
+    std::string config = h.ReadFile("VelCFG.wpd");
+    for (std::size_t at; (at = config.find("\r\n")) != std::string::npos;) config.erase(at, 2);
+    for (const char ch : config) EXPECT_FALSE(ch >= 0 && ch < 0x20) << int(ch);
+    EXPECT_EQ(h.Lines("VelCFG.wpd")[1], c.stored);
+
+    // The next run reads that configuration as any other.
+    Harness next;
+    for (const std::string& name : h.Files()) next.WriteFile(name, h.ReadFile(name));
+    next.console.AddInput("q");
+    EXPECT_EQ(next.Run(), 0) << next.console.Transcript();
+    EXPECT_EQ(next.console.pending_input(), 0u);
+  }
+}
+
 // With not even Start to play, the run says which file is missing and ends
 // with the code of a file that could not be read, writing nothing.
 TEST(RunGame, NoStartToFallBackToEndsWithCode100) {
