@@ -533,25 +533,37 @@ TEST(HostileWorld, ASparseTwentyGigabyteFileIsReadOnlyAsFarAsTheBound) {
     ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
   }
-  // A stop signal while the game goes to and reads the big file ends the
-  // run in order.
-  TempDir dir;
-  MakeSmallWorld(dir.path());
-  ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), 0), 0);
-  ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), kTwentyGigabytes), 0);
-  ChildOptions options;
-  options.folder = dir.path();
-  options.keep_input_open = true;
-  Child child(options);
-  ASSERT_TRUE(child.WaitForOutput("NSEWUDHQ ?: "));
-  child.Write("n\n");
-  child.Signal(SIGINT);
-  const ChildResult r = child.Wait(std::chrono::seconds(20));
-  ASSERT_FALSE(r.timed_out);
-  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
-  EXPECT_EQ(r.exit_code, 130) << r.out;
-  EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
-  EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"), static_cast<std::uintmax_t>(kTwentyGigabytes));
+  // A stop signal while the game goes to and reads the big file, or at the
+  // prompt there (the orderly end then loads it once more), ends the run in
+  // order with the position saved.
+  for (const bool at_prompt : {false, true}) {
+    SCOPED_TRACE(at_prompt ? "at the prompt" : "while moving there");
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), 0), 0);
+    ASSERT_EQ(truncate((dir.path() / "North.wpd").c_str(), kTwentyGigabytes), 0);
+    ChildOptions options;
+    options.folder = dir.path();
+    options.keep_input_open = true;
+    Child child(options);
+    ASSERT_TRUE(child.WaitForOutput("NSEWUDHQ ?: "));
+    child.Write("n\n");
+    if (at_prompt) {
+      ASSERT_TRUE(child.WaitForOutput("Moves: 2"));
+    }
+    child.Signal(SIGINT);
+    const ChildResult r = child.Wait(std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.exit_code, 130) << r.out;
+    const auto config = CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"));
+    ASSERT_GE(config.size(), 2u);
+    EXPECT_EQ(config[0], "2");
+    if (at_prompt) {
+      EXPECT_EQ(config[1], "North");
+    }
+    EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"), static_cast<std::uintmax_t>(kTwentyGigabytes));
+  }
 }
 
 // A FIFO reached through a link inside the folder, with a writer waiting

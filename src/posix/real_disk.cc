@@ -46,23 +46,19 @@ std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Set once a stop signal has cut a read short: the orderly end that follows
-// reads its files to their bounded end.
-bool g_read_stopped = false;
-
 class FdSource : public ByteSource {
  public:
-  FdSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // A file opened after a stop signal is read by the orderly end of the run:
+  // only a read that was going on when the signal came is cut short.
+  FdSource(int fd, std::string name)
+      : fd_(fd), name_(std::move(name)), stop_checked_(PendingStopSignal() == 0) {}
   ~FdSource() override { ::close(fd_); }
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
-    if (read_ > kStopCheckedAfter && !g_read_stopped) {
-      if (const int signal = PendingStopSignal(); signal != 0) {
-        g_read_stopped = true;
-        throw InputStopped{signal};
-      }
+    if (stop_checked_ && read_ > kStopCheckedAfter) {
+      if (const int signal = PendingStopSignal(); signal != 0) throw InputStopped{signal};
     }
     for (;;) {
       const ssize_t n = ::read(fd_, buffer, size);
@@ -77,6 +73,7 @@ class FdSource : public ByteSource {
  private:
   int fd_;
   std::string name_;
+  bool stop_checked_;
   std::size_t read_ = 0;
 };
 

@@ -248,25 +248,29 @@ TEST_F(RealDiskTest, AReadOnlyDiskChangesNothing) {
   EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
 }
 
-// A stop signal cuts short a read that has gone far beyond any world file;
-// a small file still reads whole, so the orderly end can load its location.
-TEST_F(RealDiskTest, AStopSignalEndsALongRead) {
+// A stop signal cuts short a read going on far beyond any world file when
+// it comes; files opened after it (by the orderly end) read to their end.
+TEST_F(RealDiskTest, AStopSignalEndsALongReadGoingOnWhenItComes) {
   InstallSignalHandling();
-  Write(world / "Big.wpd", std::string(4 << 20, 'x'));
+  const std::string big(4 << 20, 'x');
+  Write(world / "Big.wpd", big);
   Write(world / "Small.wpd", "small\r\n");
-  raise(SIGINT);
-  EXPECT_EQ(ReadAll(*disk, "Small.wpd"), "small\r\n");
   auto source = disk->OpenRead("Big.wpd");
   ASSERT_NE(source, nullptr);
   std::size_t read = 0;
   char buffer[4096];
   try {
-    while (std::size_t n = source->Read(buffer, sizeof buffer)) read += n;
+    while (std::size_t n = source->Read(buffer, sizeof buffer)) {
+      read += n;
+      if (read == sizeof buffer) raise(SIGINT);
+    }
     ADD_FAILURE() << "read to the end";
   } catch (const InputStopped& stop) {
     EXPECT_EQ(stop.signal, SIGINT);
   }
   EXPECT_LT(read, std::size_t{1} << 20);
+  EXPECT_EQ(ReadAll(*disk, "Small.wpd"), "small\r\n");
+  EXPECT_EQ(ReadAll(*disk, "Big.wpd"), big);
   ClearStopSignal();
 }
 
