@@ -58,7 +58,7 @@ void BuildRoom(Game& g) {
     AskInline(g, "Down to..", g.Line11);
     Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line12);
     ShowRoom(g);
-    WriteReplaced(g, {SavedFile(g.FileName.view())});
+    WriteReplaced(g, TypedFile(g.FileName));
     WriteLn(g, "Is Room OK ?");
     confirmed = Confirmed(g);
   }
@@ -86,7 +86,7 @@ void JustLike(Game& g) {
     for (;;) {
       AskFileName(g, "Save As File Name(1-8 Characters, no extension):", false);
       WriteSavedAs(g);
-      if (!WriteReplaced(g, {SavedFile(g.FileName.view())})) break;
+      if (!WriteReplaced(g, TypedFile(g.FileName))) break;
       WriteLn(g, "Replace it ?");
       if (Confirmed(g)) break;
     }
@@ -118,7 +118,7 @@ void WriteBook(Game& g) {
     g.Line1 += "        @";
     g.Line1 += g.Position;
     ShowRoom(g);
-    WriteReplaced(g, {SavedFile(g.FileName.view())});
+    WriteReplaced(g, TypedFile(g.FileName));
     WriteLn(g, "Is Page OK ?");
     confirmed = Confirmed(g);
   }

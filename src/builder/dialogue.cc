@@ -53,6 +53,10 @@ Str<20> SavedFile(std::string_view name) {
   return file;
 }
 
+std::vector<Str<20>> TypedFile(const Str<20>& typed) {
+  return std::vector<Str<20>>(1, SavedFile(typed.view()));
+}
+
 void AskFileName(Game& g, std::string_view prompt, bool inline_prompt,
                  std::vector<Str<20>> (*names)(const Str<20>& typed)) {
   for (;;) {
@@ -62,8 +66,7 @@ void AskFileName(Game& g, std::string_view prompt, bool inline_prompt,
       WriteLn(g, prompt);
     }
     g.FileName = g.con.ReadLine();
-    const Str<20> file = SavedFile(g.FileName.view());
-    const char* problem = Unwritable({file});
+    const char* problem = Unwritable(TypedFile(g.FileName));
     if (problem == nullptr && names != nullptr) problem = Unwritable(names(g.FileName));
     if (problem == nullptr) return;
     WriteLn(g, problem);

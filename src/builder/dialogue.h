@@ -21,6 +21,9 @@ void SaveRecord(Game& g);
 // The file a typed name is saved to: the name and ".wpd", within 20 characters.
 Str<20> SavedFile(std::string_view name);
 
+// The one file a typed name is saved under, as a list.
+std::vector<Str<20>> TypedFile(const Str<20>& typed);
+
 // Reads a file name into FileName after `prompt` until it is one the world
 // folder can hold (not empty, not blanks only, no "/"); after any other a
 // line says so and the prompt comes again, so nothing typed is lost.
