@@ -51,9 +51,17 @@ void AppendShownLine(std::string& out, std::string_view line) {
   }
 }
 
+bool AllAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsUtf8Text(std::string_view text) {
+  if (AllAscii(text)) return false;
   bool non_ascii = false;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = Utf8Length(text, at);
@@ -77,6 +85,7 @@ char32_t CharacterSteps::At(std::size_t at) const {
 }
 
 std::size_t CharacterCount(std::string_view text) {
+  if (AllAscii(text)) return text.size();
   const CharacterSteps steps(text);
   if (!steps.utf8()) return text.size();
   std::size_t count = 0;
@@ -85,6 +94,7 @@ std::size_t CharacterCount(std::string_view text) {
 }
 
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  if (count >= text.size() || AllAscii(text)) return text.substr(0, count);
   const CharacterSteps steps(text);
   if (!steps.utf8()) return text.substr(0, count);
   std::size_t at = 0;

@@ -9,12 +9,20 @@ namespace vellumark {
 
 std::string Cell::Utf8() const {
   std::string out;
-  if (right_half()) return out;
+  AppendUtf8To(out);
+  return out;
+}
+
+void Cell::AppendUtf8To(std::string& out) const {
+  if (ch < 0x80 && marks[0] == 0) {
+    out += static_cast<char>(ch);
+    return;
+  }
+  if (right_half()) return;
   AppendUtf8(out, ch);
   for (char32_t mark : marks) {
     if (mark != 0) AppendUtf8(out, mark);
   }
-  return out;
 }
 
 void ScreenModel::Clear() {
@@ -142,7 +150,7 @@ void ScreenModel::Write(std::string_view text) {
 
 std::string ScreenModel::RowText(int row) const {
   std::string out;
-  for (int c = 1; c <= kColumns; ++c) out += At(c, row).Utf8();
+  for (int c = 1; c <= kColumns; ++c) At(c, row).AppendUtf8To(out);
   const auto end = out.find_last_not_of(' ');
   out.erase(end == std::string::npos ? 0 : end + 1);
   return out;

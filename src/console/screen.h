@@ -23,6 +23,7 @@ struct Cell {
   bool right_half() const { return ch == kRightHalf; }
   // The cell's text in UTF-8: its glyph and marks (nothing for a right half).
   std::string Utf8() const;
+  void AppendUtf8To(std::string& out) const;
 };
 
 class ScreenModel {

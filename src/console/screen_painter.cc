@@ -154,7 +154,11 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
     }
     // A wide character cut by the edge of a narrow terminal shows as a blank.
     const bool fits = !wide || at < columns;
-    out += fits ? cell.Utf8() : std::string(" ");
+    if (fits) {
+      cell.AppendUtf8To(out);
+    } else {
+      out += ' ';
+    }
     shown_[i] = cell;
     known_[i] = true;
     int advance = 1;
