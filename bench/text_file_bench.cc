@@ -12,21 +12,6 @@
 namespace vellumark {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(const std::string& text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - at_);
-    std::memcpy(buffer, text_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 std::string Room(const char* end, std::size_t first_line) {
   std::string text = "Cellar {DARK} READ*Diary   ?Hideout  @Kitchen" + std::string(first_line, 'x') + end;
   for (const char* line : {"A damp cellar. Barrels line the walls,",
@@ -39,7 +24,7 @@ std::string Room(const char* end, std::size_t first_line) {
 
 void ReadRoom(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    StringSource source(text);
+    MemorySource source(text);
     TextReader reader(source);
     Str<100> line;
     for (int n = 0; n < 12; ++n) reader.ReadLine(line);

@@ -7,21 +7,6 @@
 namespace vellumark {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_->size() - at_);
-    std::memcpy(buffer, text_->data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::shared_ptr<const std::string> text_;
-  std::size_t at_ = 0;
-};
-
 // One game at a time: a second lock while one is held would be a game
 // waiting for itself.
 class MemoryLock : public FolderLock {
@@ -74,11 +59,18 @@ const MemoryDisk::Entry* MemoryDisk::Find(const std::string& name) const {
   return found == at_.end() ? nullptr : &entries_[found->second];
 }
 
+std::size_t MemorySource::Read(char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, text_.size());
+  std::memcpy(buffer, text_.data(), n);
+  text_.remove_prefix(n);
+  return n;
+}
+
 std::unique_ptr<ByteSource> MemoryDisk::OpenRead(const std::string& name) {
   if (before_open) before_open(name);
   const Entry* e = Find(name);
   if (e == nullptr) return nullptr;
-  return std::make_unique<StringSource>(e->content);
+  return std::make_unique<MemorySource>(e->content);
 }
 
 bool MemoryDisk::Replace(const std::string& name, std::string_view content) {

@@ -21,6 +21,21 @@ class ByteSource {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
+// Bytes held in memory, read as a file. Given a shared text it keeps that
+// text alive, so a later write of the entry leaves this read alone; given a
+// view, the caller keeps the bytes alive.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view text) : text_(text) {}
+  explicit MemorySource(std::shared_ptr<const std::string> text)
+      : kept_(std::move(text)), text_(*kept_) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  std::shared_ptr<const std::string> kept_;
+  std::string_view text_;
+};
+
 // An entry of the folder that a watch saw created, removed or renamed.
 struct EntryChange {
   std::string name;

@@ -9,21 +9,6 @@
 namespace vellumark {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string text) : text_(std::move(text)) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - at_);
-    std::memcpy(buffer, text_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t at_ = 0;
-};
-
 // A long run of one character, then a tail; never held whole.
 class RunSource : public ByteSource {
  public:
@@ -46,11 +31,11 @@ class RunSource : public ByteSource {
   std::size_t left_;
   char c_;
   std::string tail_;
-  StringSource tail_source_{tail_};
+  MemorySource tail_source_{tail_};
 };
 
 std::vector<std::string> ReadLines(const std::string& text, int count, std::size_t limit) {
-  StringSource source(text);
+  MemorySource source(text);
   TextReader reader(source);
   std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) lines.push_back(reader.ReadLine(limit));
@@ -111,7 +96,7 @@ TEST(TextReader, TellsHowTheFileEndsItsLines) {
       {std::string(kLineEndLookahead - 1, 'x') + "\r\n", LineEnd::kCrLf},  // its LF beyond the look-ahead
   };
   for (const Case& c : cases) {
-    StringSource source(c.text);
+    MemorySource source(c.text);
     TextReader reader(source);
     EXPECT_EQ(reader.line_end(), c.end) << c.text.substr(0, 20);
     // Asking first changes nothing about the lines read.
@@ -175,7 +160,7 @@ TEST(TextReader, ReadsWholeNumbers) {
       {"\x1a" "12\r\n", 0, ""},
   };
   for (const Case& c : cases) {
-    StringSource source(c.text);
+    MemorySource source(c.text);
     TextReader reader(source);
     EXPECT_EQ(reader.ReadNumber("GetConfig"), c.value) << c.text;
     EXPECT_EQ(reader.ReadLine(100), c.next_line) << c.text;
@@ -185,7 +170,7 @@ TEST(TextReader, ReadsWholeNumbers) {
 TEST(TextReader, ANumberLineThatHoldsNoNumberIsError106) {
   for (const char* text : {"abc\r\n", "12abc\r\n", "-\r\n", "$\r\n", "$G\r\n", "-$1\r\n", "1.5\r\n",
                            "0x10\r\n"}) {
-    StringSource source(text);
+    MemorySource source(text);
     TextReader reader(source);
     try {
       reader.ReadNumber("GetConfig");
@@ -258,7 +243,7 @@ TEST(TextFile, ReadingAndWritingInTheFilesStyleGivesTheSameBytes) {
   for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCr}) {
     TextWriter w(end);
     for (const char* line : {"Kitchen {DARK}", "A warm room.", "", "Hall", "LAMP KEYS"}) w.Line(line);
-    StringSource source(w.text());
+    MemorySource source(w.text());
     TextReader reader(source);
     TextWriter again(reader.line_end());
     for (int i = 0; i < 5; ++i) again.Line(reader.ReadLine(100));
@@ -274,7 +259,7 @@ TEST(TextFile, LinesWithCarriageReturnEndsReadBackAsWritten) {
   for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kCr}) {
     TextWriter w(end);
     for (const std::string& line : lines) w.Line(line);
-    StringSource source(w.text());
+    MemorySource source(w.text());
     TextReader reader(source);
     for (const std::string& line : lines) EXPECT_EQ(reader.ReadLine(100), line);
     EXPECT_TRUE(reader.AtEnd());

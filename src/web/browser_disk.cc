@@ -4,25 +4,6 @@
 #include <cstring>
 
 namespace vellumark::web {
-namespace {
-
-class SharedSource : public ByteSource {
- public:
-  explicit SharedSource(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, text_->size() - at_);
-    std::memcpy(buffer, text_->data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::shared_ptr<const std::string> text_;  // a later write leaves this read alone
-  std::size_t at_ = 0;
-};
-
-}  // namespace
-
 BrowserDisk::BrowserDisk(PageHost& host,
                          const std::vector<std::pair<std::string, std::string>>& files)
     : host_(host) {
@@ -49,7 +30,7 @@ std::unique_ptr<ByteSource> BrowserDisk::OpenRead(const std::string& name) {
   if (!IsPlainEntryName(name)) return nullptr;
   const Entry* e = Find(name);
   if (e == nullptr) return nullptr;
-  return std::make_unique<SharedSource>(e->content);
+  return std::make_unique<MemorySource>(e->content);
 }
 
 void BrowserDisk::Put(const std::string& name, std::string content) {

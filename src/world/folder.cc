@@ -45,15 +45,8 @@ bool GameCanOpen(const std::string& key) {
 
 }  // namespace
 
-std::size_t StringSource::Read(char* buffer, std::size_t size) {
-  const std::size_t n = std::min(size, text_.size());
-  std::copy_n(text_.data(), n, buffer);
-  text_.remove_prefix(n);
-  return n;
-}
-
 std::vector<std::string> GameLines(std::string_view bytes) {
-  StringSource source(bytes);
+  MemorySource source(bytes);
   TextReader reader(source);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine(bytes.size()));
@@ -72,7 +65,7 @@ void FrozenDisk::Reserve(std::size_t entries) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto found = contents_.find(name);
   if (found == contents_.end()) return nullptr;
-  return std::make_unique<StringSource>(*found->second);
+  return std::make_unique<MemorySource>(*found->second);
 }
 
 namespace {
@@ -105,7 +98,7 @@ std::string DisplayName(std::string_view entry) {
 }
 
 void PositionFile::LoadLines() {
-  StringSource source(*text);
+  MemorySource source(*text);
   TextReader reader(source);
   lines_.clear();
   Str<100> line;

@@ -80,16 +80,6 @@ struct World {
   std::map<std::string, std::size_t, std::less<>> by_entry;
 };
 
-// A text's bytes as a file the game's TextReader reads.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string_view text) : text_(text) {}
-  std::size_t Read(char* buffer, std::size_t size) override;
-
- private:
-  std::string_view text_;
-};
-
 // The lines of `bytes` as the game reads them, at their full length: what
 // TextReader gives until the text ends.
 std::vector<std::string> GameLines(std::string_view bytes);
