@@ -5,6 +5,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { after, before } from 'node:test';
 
 export const CHROMIUM = process.env.VELLUMARK_CHROMIUM || '/usr/bin/chromium';
 const VARIABLES = {
@@ -200,4 +201,19 @@ export async function playWalkthrough(page, walk) {
   const ended = row12.startsWith('You Win!') ? 'win' : row12.startsWith('Sorry!!!!! You Lose!') ? 'lose' : 'quit';
   if (walk.end && walk.end !== ended) failures.push(`the run was to end in ${walk.end}, but it ended in ${ended}`);
   return failures;
+}
+
+// The example world's page and one browser, shared by the tests of a file
+// and closed after its last test.
+export function examplePageFixture(puppeteer) {
+  const fx = { browser: null, file: null, dir: scratch() };
+  before(async () => {
+    fx.file = makePage(makeExampleWorld(join(fx.dir.dir, 'example')), join(fx.dir.dir, 'example.html'));
+    fx.browser = await launch(puppeteer);
+  });
+  after(async () => {
+    await fx.browser?.close();
+    fx.dir.remove();
+  });
+  return fx;
 }

@@ -3,30 +3,17 @@
 // with a switch to turn it off. Prints the page's figures.
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  env, launch, makeExampleWorld, makePage, pageUrl, requirePrerequisites, scratch, typeLine,
-  waitIdle,
+  env, examplePageFixture, pageUrl, requirePrerequisites, typeLine, waitIdle,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
-let browser;
-let file;
-const dir = scratch();
-
-before(async () => {
-  file = makePage(makeExampleWorld(join(dir.dir, 'example')), join(dir.dir, 'example.html'));
-  browser = await launch(puppeteer);
-});
-after(async () => {
-  await browser?.close();
-  dir.remove();
-});
+const fx = examplePageFixture(puppeteer);
 
 async function newPage() {
-  const ctx = await browser.createBrowserContext();
+  const ctx = await fx.browser.createBrowserContext();
   const page = await ctx.newPage();
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));
@@ -35,20 +22,20 @@ async function newPage() {
 
 test('the page loads nothing but itself', async (t) => {
   const { ctx, page, requests } = await newPage();
-  await page.goto(pageUrl(file));
+  await page.goto(pageUrl(fx.file));
   await waitIdle(page);
-  assert.deepEqual(requests.filter((u) => !u.startsWith('data:')), [pageUrl(file)]);
+  assert.deepEqual(requests.filter((u) => !u.startsWith('data:')), [pageUrl(fx.file)]);
   const timing = await page.evaluate(() => ({
     output: window.vellumark.firstOutputMs, prompt: window.vellumark.firstPromptMs,
   }));
-  t.diagnostic(`page ${statSync(file).size} bytes; title shown after ${timing.output.toFixed(0)} ms, ` +
+  t.diagnostic(`page ${statSync(fx.file).size} bytes; title shown after ${timing.output.toFixed(0)} ms, ` +
                `first prompt after ${timing.prompt.toFixed(0)} ms (the opening tune comes between)`);
   await ctx.close();
 });
 
 test('the tab keeps running while the game waits', async () => {
   const { ctx, page } = await newPage();
-  await page.goto(pageUrl(file));
+  await page.goto(pageUrl(fx.file));
   // During the opening tune the game is waiting inside a note; the page
   // still paints frames and answers.
   const during = await page.evaluate(async () => {
@@ -67,7 +54,7 @@ test('the tab keeps running while the game waits', async () => {
 
 test('sound starts with the first key and the switch turns it off', async () => {
   const { ctx, page } = await newPage();
-  await page.goto(pageUrl(file));
+  await page.goto(pageUrl(fx.file));
   await waitIdle(page);
   const sound = () => page.evaluate(() => ({
     state: window.vellumark.audioState(), notes: window.vellumark.notesSounded(),
@@ -93,12 +80,12 @@ test('sound starts with the first key and the switch turns it off', async () => 
 });
 
 test('a second tab of the same world waits until the first is closed', async () => {
-  const ctx = await browser.createBrowserContext();
+  const ctx = await fx.browser.createBrowserContext();
   const first = await ctx.newPage();
-  await first.goto(pageUrl(file));
+  await first.goto(pageUrl(fx.file));
   await waitIdle(first);
   const second = await ctx.newPage();
-  await second.goto(pageUrl(file));
+  await second.goto(pageUrl(fx.file));
   await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
   assert.equal(await second.evaluate(() => window.vellumark.firstOutputMs), null, 'no game runs there');
   await first.close();

@@ -5,31 +5,20 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  launch, makeExampleWorld, makePage, openGame, playInTerminal, requirePrerequisites, screenRows,
-  scratch, typeLine, waitEnded, waitIdle,
+  examplePageFixture, openGame, playInTerminal, requirePrerequisites, screenRows, typeLine,
+  waitEnded, waitIdle,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
-let browser;
-let file;
-const dir = scratch();
-
-before(async () => {
-  file = makePage(makeExampleWorld(join(dir.dir, 'example')), join(dir.dir, 'example.html'));
-  browser = await launch(puppeteer);
-});
-after(async () => {
-  await browser?.close();
-  dir.remove();
-});
+const fx = examplePageFixture(puppeteer);
 
 const screenText = async (page) => (await screenRows(page)).join('\n');
 
 test('a reload goes on where the player stopped, with what they dropped', async () => {
-  const { ctx, page, errors } = await openGame(browser, file);
+  const { ctx, page, errors } = await openGame(fx.browser, fx.file);
   await typeLine(page, 's');                 // the front hall, where the bowling ball lies
   await typeLine(page, 'take bowlingball');
   await typeLine(page, 'n');                 // Start
@@ -51,9 +40,9 @@ test('a reload goes on where the player stopped, with what they dropped', async 
 });
 
 test('the downloaded world plays in the terminal game', async () => {
-  const downloads = join(dir.dir, 'downloads');
+  const downloads = join(fx.dir.dir, 'downloads');
   mkdirSync(downloads);
-  const { ctx, page } = await openGame(browser, file, { downloadPath: downloads });
+  const { ctx, page } = await openGame(fx.browser, fx.file, { downloadPath: downloads });
   await typeLine(page, 's');
   await typeLine(page, 'take bowlingball');
   await typeLine(page, 'e');                 // the walk-in closet
@@ -65,7 +54,7 @@ test('the downloaded world plays in the terminal game', async () => {
   for (let i = 0; i < 200 && !existsSync(tar); ++i) await new Promise((r) => setTimeout(r, 50));
   assert.ok(existsSync(tar), 'the download arrived');
 
-  const unpacked = join(dir.dir, 'unpacked');
+  const unpacked = join(fx.dir.dir, 'unpacked');
   mkdirSync(unpacked);
   execFileSync('tar', ['-xf', tar, '-C', unpacked]);
   assert.deepEqual(readdirSync(unpacked), ['example'], 'everything in one folder');
@@ -82,7 +71,7 @@ test('the downloaded world plays in the terminal game', async () => {
 });
 
 test('start over asks first, then brings back the published world', async () => {
-  const { ctx, page } = await openGame(browser, file);
+  const { ctx, page } = await openGame(fx.browser, fx.file);
   await typeLine(page, 's');
   await typeLine(page, 'take bowlingball');
   await typeLine(page, 'n');

@@ -4,32 +4,21 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-  env, launch, makeExampleWorld, makePage, openGame, parseWalkthrough, playWalkthrough,
-  requirePrerequisites, screenRows, scratch, typeLine,
+  env, examplePageFixture, openGame, parseWalkthrough, playWalkthrough, requirePrerequisites,
+  screenRows, typeLine,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
-let browser;
-let file;
-const dir = scratch();
-
-before(async () => {
-  file = makePage(makeExampleWorld(join(dir.dir, 'example')), join(dir.dir, 'example.html'));
-  browser = await launch(puppeteer);
-});
-after(async () => {
-  await browser?.close();
-  dir.remove();
-});
+const fx = examplePageFixture(puppeteer);
 
 const walkthroughs = join(env.source, 'walkthroughs');
 for (const name of readdirSync(walkthroughs).filter((n) => n.endsWith('.walk')).sort()) {
   test(`walkthrough ${name} holds in the page`, async () => {
     const walk = parseWalkthrough(readFileSync(join(walkthroughs, name), 'utf8'));
-    const { ctx, page, errors } = await openGame(browser, file, { args: walk.args });
+    const { ctx, page, errors } = await openGame(fx.browser, fx.file, { args: walk.args });
     assert.deepEqual(await playWalkthrough(page, walk), []);
     assert.deepEqual(errors, []);
     await ctx.close();
@@ -50,7 +39,7 @@ async function shownColour(page, row, column) {
 }
 
 test('coloured rooms show in the PC palette', async () => {
-  const { ctx, page } = await openGame(browser, file, { args: '/PEARTH' });
+  const { ctx, page } = await openGame(fx.browser, fx.file, { args: '/PEARTH' });
   const rows = await screenRows(page);
   const earth = rows.findIndex((r) => r.startsWith('You fly down through the clouds')) + 1;
   assert.ok(earth > 0, rows.join('\n'));
