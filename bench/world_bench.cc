@@ -20,27 +20,9 @@ MemoryDisk ExampleWorld() {
   return disk;
 }
 
-// side x side rooms, each linked to its four neighbours; the objects lie in
-// the far corner, the FINISH location next to Start.
 MemoryDisk Grid(int side) {
   MemoryDisk disk;
-  auto name = [side](int row, int column) -> std::string {
-    if (row < 0 || column < 0 || row >= side || column >= side) return {};
-    return row == 0 && column == 0 ? "Start" : "R" + std::to_string(row * side + column);
-  };
-  for (int row = 0; row < side; ++row) {
-    for (int column = 0; column < side; ++column) {
-      const std::string here = name(row, column);
-      const bool corner = row == side - 1 && column == side - 1;
-      const std::string line1 = here + (row == 0 && column == 1 ? " FINISH" : "");
-      disk.Put(here + ".wpd",
-               testing::RoomText(line1,
-                                 {name(row - 1, column), name(row + 1, column),
-                                  name(row, column + 1), name(row, column - 1)},
-                                 corner ? "CROWN SKULL" : "STONE"));
-    }
-  }
-  disk.Put("VelCFG.wpd", testing::ConfigText());
+  testing::PutAll(disk, testing::Grid(side));
   return disk;
 }
 

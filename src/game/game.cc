@@ -2,7 +2,7 @@
 
 namespace vellumark {
 
-Str<100>& Game::Line(int n) {
+Str<100>& GameState::Line(int n) {
   Str<100>* const lines[12] = {&Line1, &Line2, &Line3, &Line4,  &Line5,  &Line6,
                                &Line7, &Line8, &Line9, &Line10, &Line11, &Line12};
   return *lines[(n < 1 ? 1 : n > 12 ? 12 : n) - 1];

@@ -1,4 +1,4 @@
-// The game: its platform services and the whole state of a run.
+// The game: the whole state of a run and its platform services.
 #pragma once
 
 #include <chrono>
@@ -29,17 +29,9 @@ struct Platform {
   std::vector<std::string> args;  // the command-line arguments, program name excluded
 };
 
-struct Game {
-  explicit Game(Platform& p)
-      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {}
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
-
-  Platform& platform;
-  Console& con;
-  OutputFirstDisk disk;  // every file the run reads or writes goes through here
-  PositionStore store;
-
+// The plain state of a run: values only, so a copy of it can be kept and put
+// back (the world tools try many commands from one moment of play).
+struct GameState {
   // RoomRecord: the twelve lines of the current position file.
   Str<100> Line1, Line2, Line3, Line4, Line5, Line6, Line7, Line8, Line9, Line10, Line11,
       Line12;
@@ -87,6 +79,19 @@ struct Game {
   bool Takeit = false;
   // How the configuration file read at start-up ends its lines.
   LineEnd ConfigLineEnd = LineEnd::kCrLf;
+};
+
+// A run: its state and the services it reaches the world through.
+struct Game : GameState {
+  explicit Game(Platform& p)
+      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Platform& platform;
+  Console& con;
+  OutputFirstDisk disk;  // every file the run reads or writes goes through here
+  PositionStore store;
 };
 
 // Adds 1 to a 16-bit counter, wrapping 32767 to -32768.

@@ -1,10 +1,11 @@
 #include "world/reach.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
-#include <map>
-#include <memory>
-#include <tuple>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"
+#include "play/command_table.h"
 #include "world/probe.h"
 
 namespace vellumark::world {
@@ -23,32 +25,103 @@ constexpr std::string_view kBible = "BIBLE";
 // Answers given to key waits and further questions within one command.
 constexpr int kSpareAnswers = 8;
 
-struct Place {
-  std::string position;  // Position as play has set it
-  std::string held;      // Holding; empty when nothing is carried
-  bool operator<(const Place& o) const {
-    return std::tie(position, held) < std::tie(o.position, o.held);
+// The rows of the command table whose effect depends on the item carried:
+// Q puts it down, TAKE and DROP move it, and prayer out of a hell position
+// needs the BIBLE. Every other row looks at the hand only to show it.
+constexpr std::string_view kRowsThatUseTheHand[] = {"Q ", "TAKE", "DROP ", "PRAY "};
+constexpr std::string_view kPrayerRow = "PRAY ";
+
+// What of the item carried can change where a command leads.
+enum class HandUse {
+  kNone,   // nothing
+  kBible,  // only whether it is the BIBLE
+  kItem,   // the item itself
+};
+
+// Rows see the line as typed, or emptied, until TAKE (which uses the hand
+// itself) puts line 12 in its place; so the typed line tells which of the
+// rows that use the hand can fire.
+HandUse HandUseOf(std::string_view command) {
+  const Text line = NormaliseCommand(command);
+  HandUse use = HandUse::kNone;
+  for (const CommandRow& row : CommandTable()) {
+    if (row.keyword == kTheKeyword) continue;
+    const std::string_view keyword = row.keyword;
+    if (std::find(std::begin(kRowsThatUseTheHand), std::end(kRowsThatUseTheHand), keyword) ==
+        std::end(kRowsThatUseTheHand)) {
+      continue;
+    }
+    const std::size_t at = Pos(keyword, line);
+    if (!(row.match == Match::kStart ? at == 1 : at != 0)) continue;
+    if (keyword != kPrayerRow) return HandUse::kItem;
+    use = HandUse::kBible;
   }
+  return use;
+}
+
+// One position text play can set, with what the search learnt there.
+struct Spot {
+  const std::string* text = nullptr;  // Position as play has set it
+  std::optional<std::string> entry;   // the folder entry play loads for it
+  const PositionFile* file = nullptr; // that entry's position file, if it is one
+  bool reported = false;              // in Reach::entries
+  bool learnt = false;
+  // Where the commands that can be shared lead from here, played with
+  // nothing carried: (command number, spot), in the order of the commands.
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> ways;
+};
+
+// A place: a spot and the item carried there (an index into the hands).
+using Place = std::uint64_t;
+Place PlaceOf(std::uint32_t spot, std::uint8_t hand) {
+  return (static_cast<std::uint64_t>(spot) << 8) | hand;
+}
+std::uint32_t SpotOf(Place place) { return static_cast<std::uint32_t>(place >> 8); }
+std::uint8_t HandOf(Place place) { return static_cast<std::uint8_t>(place & 0xff); }
+
+struct Command {
+  std::string text;
+  std::string answer;  // to the question it asks
+  HandUse use;
 };
 
 class Search {
  public:
-  Search(const World& world, const std::optional<Objects>& objects)
-      : world_(world), objects_(objects), probe_(*world.frozen) {
+  Search(const World& world, const std::optional<Objects>& objects, SearchOptions options)
+      : world_(world), objects_(objects), options_(options), probe_(*world.frozen) {
     probe_.console().when_exhausted = [this]() -> std::optional<std::string> {
       if (spare_answers_ == 0) return std::nullopt;
       --spare_answers_;
       return std::string();
     };
+    hands_.emplace_back();
+    for (const char* command : kMovingCommands) {
+      commands_.push_back({command, {}, HandUseOf(command)});
+    }
+    keyword_at_ = commands_.size();
+    commands_.push_back({});  // the keyword of line 1, where there is one
+    for (const char* answer : kPrayerAnswers) {
+      commands_.push_back({"PRAY", answer, HandUseOf("PRAY")});
+    }
+    carriable_.emplace_back(kBible);
+    if (objects_) {
+      for (const std::string& object : {objects_->win, objects_->lose}) {
+        if (!object.empty() &&
+            std::find(carriable_.begin(), carriable_.end(), object) == carriable_.end()) {
+          carriable_.push_back(object);
+        }
+      }
+    }
+    takes_.assign(world_.positions.size() * carriable_.size(), kUnknown);
   }
 
   Reach Run() {
-    if (Entry("Start")) {
+    if (const std::uint32_t start = SpotFor("Start"); spots_[start].entry) {
       reach_.start_found = true;
-      Visit({"Start", ""});
+      Visit(start, "");
     }
     while (!queue_.empty()) {
-      const Place place = std::move(queue_.front());
+      const Place place = queue_.front();
       queue_.pop_front();
       Expand(place);
     }
@@ -56,74 +129,117 @@ class Search {
   }
 
  private:
-  std::optional<std::string> Entry(const std::string& position) {
-    auto found = entries_.find(position);
-    if (found == entries_.end()) found = entries_.emplace(position, probe_.Load(position)).first;
+  static constexpr std::int8_t kUnknown = -1;
+
+  std::uint32_t SpotFor(const std::string& position) {
+    const auto [found, added] = ids_.try_emplace(position, static_cast<std::uint32_t>(spots_.size()));
+    if (!added) return found->second;
+    Spot& spot = spots_.emplace_back();
+    spot.text = &found->first;
+    spot.entry = probe_.Load(position);
+    if (spot.entry) spot.file = world_.Find(*spot.entry);
     return found->second;
   }
 
-  void Visit(Place place) {
+  std::uint8_t HandFor(std::string_view held) {
+    for (std::size_t i = 0; i < hands_.size(); ++i) {
+      if (hands_[i] == held) return static_cast<std::uint8_t>(i);
+    }
+    hands_.emplace_back(held);
+    return static_cast<std::uint8_t>(hands_.size() - 1);
+  }
+
+  void Visit(std::uint32_t id, std::string_view held) {
+    const Place place = PlaceOf(id, HandFor(held));
     if (!seen_.insert(place).second) return;
-    const PositionFile* file = world_.Find(*Entry(place.position));
-    reach_.entries.insert(file ? file->entry : *Entry(place.position));
-    if (objects_ && file && Contains(file->Line(1), markers::kFinish)) {
-      if (place.held == objects_->win) {
+    Spot& spot = spots_[id];
+    if (!spot.reported) {
+      spot.reported = true;
+      reach_.entries.insert(spot.file ? spot.file->entry : *spot.entry);
+    }
+    if (objects_ && spot.file && Contains(spot.file->Line(1), markers::kFinish)) {
+      if (held == objects_->win) {
         reach_.can_win = true;
         return;
       }
-      if (place.held == objects_->lose) {
+      if (held == objects_->lose) {
         reach_.can_lose = true;
         return;
       }
     }
-    queue_.push_back(std::move(place));
+    queue_.push_back(place);
   }
 
-  void MoveTo(const std::optional<std::string>& position, std::string held) {
-    if (position && Entry(*position)) Visit({*position, std::move(held)});
+  void MoveTo(const std::optional<std::string>& position, std::string_view held) {
+    if (!position) return;
+    const std::uint32_t id = SpotFor(*position);
+    if (spots_[id].entry) Visit(id, held);
   }
 
-  void Expand(const Place& place) {
-    const PositionFile* file = world_.Find(*Entry(place.position));
-    if (!file) return;
-    for (const char* command : kMovingCommands) {
-      MoveTo(Try(place, command, {}, false), place.held);
-    }
-    const std::string_view line1 = file->Line(1);
-    if (Contains(line1, "&")) {
-      const std::string keyword = probe_.Keyword(line1);
-      if (!keyword.empty()) MoveTo(Try(place, keyword, {}, false), place.held);
-    }
-    for (const char* answer : kPrayerAnswers) MoveTo(Try(place, "PRAY", answer, false), place.held);
-    if (!place.held.empty()) {
-      Visit({place.position, ""});  // DROP
-      // LOOK needs items here: the one carried can be put down first.
-      if (file->Line(12).empty()) MoveTo(Try(place, "LOOK", {}, true), "");
-    }
-    for (const std::string& item : Carriable()) {
-      if (item != place.held && Takes(place.position, item)) Visit({place.position, item});
-    }
-    if (place.held != kOtherItem && HasOtherItem(*file)) {
-      Visit({place.position, std::string(kOtherItem)});
-    }
+  // The command of number `i` at a spot whose line 1 is `line1`; empty text
+  // for a keyword that is not there.
+  Command CommandAt(std::size_t i, std::string_view line1) {
+    if (i != keyword_at_) return commands_[i];
+    if (!Contains(line1, "&")) return {};
+    Command keyword{probe_.Keyword(line1), {}, HandUse::kNone};
+    if (keyword.text.empty()) return {};
+    keyword.use = HandUseOf(keyword.text);
+    return keyword;
   }
 
-  // The items whose carrying changes what play can do.
-  std::vector<std::string> Carriable() const {
-    std::vector<std::string> items{std::string(kBible)};
-    if (objects_) {
-      for (const std::string& object : {objects_->win, objects_->lose}) {
-        if (!object.empty() && std::find(items.begin(), items.end(), object) == items.end()) {
-          items.push_back(object);
-        }
+  static bool Shared(const Command& command, std::string_view held) {
+    return command.use == HandUse::kNone || (command.use == HandUse::kBible && held != kBible);
+  }
+
+  // Plays, with nothing carried, every command of this spot that can be shared.
+  void Learn(std::uint32_t id) {
+    Spot& spot = spots_[id];
+    spot.learnt = true;
+    const std::string_view line1 = spot.file->Line(1);
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> ways;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+      const Command command = CommandAt(i, line1);
+      if (command.text.empty() || !Shared(command, {})) continue;
+      const auto to = Try(id, command.text, command.answer, {}, false);
+      if (!to) continue;
+      const std::uint32_t target = SpotFor(*to);
+      if (spots_[target].entry) ways.emplace_back(static_cast<std::uint8_t>(i), target);
+    }
+    spots_[id].ways.assign(ways.begin(), ways.end());
+  }
+
+  void Expand(Place place) {
+    const std::uint32_t id = SpotOf(place);
+    if (!spots_[id].file) return;
+    const PositionFile& file = *spots_[id].file;
+    const std::string held = hands_[HandOf(place)];
+    if (options_.reuse && !spots_[id].learnt) Learn(id);
+    const std::string_view line1 = file.Line(1);
+    std::size_t way = 0;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+      const Command command = CommandAt(i, line1);
+      if (command.text.empty()) continue;
+      if (options_.reuse && Shared(command, held)) {
+        const auto& ways = spots_[id].ways;
+        while (way < ways.size() && ways[way].first < i) ++way;
+        for (; way < ways.size() && ways[way].first == i; ++way) Visit(ways[way].second, held);
+      } else {
+        MoveTo(Try(id, command.text, command.answer, held, false), held);
       }
     }
-    return items;
+    if (!held.empty()) {
+      Visit(id, "");  // DROP
+      // LOOK needs items here: the one carried can be put down first.
+      if (file.Line(12).empty()) MoveTo(Try(id, "LOOK", {}, held, true), "");
+    }
+    for (std::size_t item = 0; item < carriable_.size(); ++item) {
+      if (carriable_[item] != held && Takes(id, item)) Visit(id, carriable_[item]);
+    }
+    if (held != kOtherItem && HasOtherItem(file)) Visit(id, kOtherItem);
   }
 
   bool HasOtherItem(const PositionFile& file) const {
     const Text items = UpperCase(file.Line(12));
-    const std::vector<std::string> carriable = Carriable();
     std::size_t start = 0;
     const std::string_view text = items;
     while (start < text.size()) {
@@ -131,7 +247,7 @@ class Search {
       if (end == std::string_view::npos) end = text.size();
       const std::string_view word = text.substr(start, end - start);
       if (!word.empty() &&
-          std::find(carriable.begin(), carriable.end(), word) == carriable.end()) {
+          std::find(carriable_.begin(), carriable_.end(), word) == carriable_.end()) {
         return true;
       }
       start = end + 1;
@@ -139,34 +255,48 @@ class Search {
     return false;
   }
 
-  // Sets up the game as the turn loop leaves it before the prompt.
-  bool Prepare(Game& g, GameProbe& probe, const Place& place, std::string_view held) {
-    if (!probe.Load(place.position)) return false;
-    g.Position = place.position;
+  // Sets up the game as the turn loop leaves it before the prompt at `id`,
+  // with nothing carried.
+  bool Prepare(std::uint32_t id) {
+    Game& g = probe_.game();
+    if (options_.reuse && prepared_ == id) {
+      static_cast<GameState&>(g) = ready_;
+      return true;
+    }
+    const std::string& position = *spots_[id].text;
+    if (!probe_.Load(position)) return false;
+    g.Position = position;
     g.KeylinkActive = false;
     if (Contains(g.Line1, "&")) {
       g.KeylinkActive = true;
       ExtractKeyword(g);
     }
-    g.Holding = held;
-    g.Item = held;
-    g.HoldingItem = !held.empty();
+    g.Holding.clear();
+    g.Item.clear();
+    g.HoldingItem = false;
     g.QuitGame = false;
     g.DebugOn = false;
+    if (options_.reuse) {
+      ready_ = static_cast<const GameState&>(g);
+      prepared_ = id;
+    }
     return true;
   }
 
-  // Types `command` (and `answer` to a question) at `place`; the position
-  // text the game then goes to, or nullopt when it stays.
-  std::optional<std::string> Try(const Place& place, std::string_view command,
-                                 std::string_view answer, bool drop_first) {
+  // Types `command` (and `answer` to a question) at `id` holding `held`; the
+  // position text the game then goes to, or nullopt when it stays.
+  std::optional<std::string> Try(std::uint32_t id, std::string_view command,
+                                 std::string_view answer, std::string_view held,
+                                 bool drop_first) {
+    if (!Prepare(id)) return std::nullopt;
     Game& g = probe_.game();
-    if (!Prepare(g, probe_, place, drop_first ? std::string_view() : place.held)) {
-      return std::nullopt;
-    }
     if (drop_first) {
       g.Line12 += ' ';
-      g.Line12 += place.held;
+      g.Line12 += held;
+    } else {
+      g.Holding = held;
+      g.Item = held;
+      g.HoldingItem = !held.empty();
     }
     ProbeConsole& console = probe_.console();
     console.AddInput(std::string(command));
@@ -175,7 +305,7 @@ class Search {
     bool moved = false;
     try {
       ParseInput(g);
-      moved = !(g.Position == place.position);
+      moved = !(g.Position == *spots_[id].text);
     } catch (const RunEnd&) {
     } catch (const RuntimeError&) {
     } catch (const InputStopped&) {
@@ -185,44 +315,56 @@ class Search {
     return g.Position.str();
   }
 
-  // Whether TAKE ITEM at `position` leaves the player holding ITEM.
-  bool Takes(const std::string& position, const std::string& item) {
-    const auto key = std::make_pair(*Entry(position), item);
-    if (const auto found = takes_.find(key); found != takes_.end()) return found->second;
-    Game& g = probe_.game();
+  // Whether TAKE of carriable item `item` at `id` leaves the player holding
+  // it; learnt once for each file.
+  bool Takes(std::uint32_t id, std::size_t item) {
+    const std::size_t file = static_cast<std::size_t>(spots_[id].file - world_.positions.data());
+    std::int8_t& known = takes_[file * carriable_.size() + item];
+    if (known != kUnknown) return known != 0;
     bool held = false;
-    if (Prepare(g, probe_, {position, ""}, {})) {
+    if (Prepare(id)) {
+      Game& g = probe_.game();
       ProbeConsole& console = probe_.console();
-      console.AddInput("TAKE " + item);
+      console.AddInput("TAKE " + carriable_[item]);
       spare_answers_ = kSpareAnswers;
       try {
         ParseInput(g);
-        held = g.HoldingItem && g.Holding == item;
+        held = g.HoldingItem && g.Holding == carriable_[item];
       } catch (const RunEnd&) {
       } catch (const RuntimeError&) {
       } catch (const InputStopped&) {
       }
       console.DropInput();
     }
-    takes_.emplace(key, held);
+    known = held ? 1 : 0;
     return held;
   }
 
   const World& world_;
   const std::optional<Objects>& objects_;
+  const SearchOptions options_;
   GameProbe probe_;
   int spare_answers_ = 0;
-  std::map<std::string, std::optional<std::string>> entries_;
-  std::map<std::pair<std::string, std::string>, bool> takes_;
-  std::set<Place> seen_;
+  std::vector<Command> commands_;
+  std::size_t keyword_at_ = 0;
+  std::vector<std::string> carriable_;  // the items whose carrying changes what play can do
+  std::vector<std::string> hands_;      // the items carried at some place; "" first
+  std::unordered_map<std::string, std::uint32_t> ids_;
+  std::deque<Spot> spots_;
+  std::vector<std::int8_t> takes_;  // by file and carriable item: 1 taken, 0 not
+  // The game prepared at spot `prepared_`, to start each command there from.
+  GameState ready_;
+  std::uint32_t prepared_ = UINT32_MAX;
+  std::unordered_set<Place> seen_;
   std::deque<Place> queue_;
   Reach reach_;
 };
 
 }  // namespace
 
-Reach ReachFromStart(const World& world, const std::optional<Objects>& objects) {
-  return Search(world, objects).Run();
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
+                     SearchOptions options) {
+  return Search(world, objects, options).Run();
 }
 
 }  // namespace vellumark::world

@@ -27,8 +27,18 @@ struct Reach {
   bool can_lose = false;
 };
 
+struct SearchOptions {
+  // A command that goes where it goes whatever is carried is played once per
+  // position text and its result used for every item carried there; the game
+  // is set up for a command from a copy of its state at that position rather
+  // than by loading the file again. Off, every command is played at every
+  // place from a fresh load: the plain search, kept to test the shortcut.
+  bool reuse = true;
+};
+
 // Without `objects` no place ends the game.
-Reach ReachFromStart(const World& world, const std::optional<Objects>& objects);
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
+                     SearchOptions options = {});
 
 // The commands tried at every place (the keyword of line 1 and the two
 // prayers come on top).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "world/folder.h"
 #include "world/world_fixture.h"
@@ -38,9 +41,7 @@ TEST_P(WayOfPlay, LeadsWherePlayLeads) {
 
 const std::string kTarget = RoomText("Target");
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, WayOfPlay,
-    ::testing::Values(
+const WayCase kWayCases[] = {
         WayCase{"Exit", {{"Start.wpd", RoomText("Start", {"", "", "", "", "", "target "})},
                          {"Target.wpd", kTarget}},
                 "Target.wpd", true},
@@ -83,8 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Heaven.wpd", true},
         WayCase{"NothingLeadsThere",
                 {{"Start.wpd", RoomText("Start")}, {"Target.wpd", kTarget}}, "Target.wpd",
-                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                false}};
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayOfPlay, ::testing::ValuesIn(kWayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WinCase {
   const char* name;
@@ -108,9 +111,7 @@ const std::string kHeaven = RoomText("Heaven", {"Goal"});
 // Each cave has no way out but GO HOME and prayer. (Their line 1 does not
 // begin with their name: LOOK and BACK would lead to the cave again under a
 // name in capitals, and GO HOME tests the name's letter case.)
-INSTANTIATE_TEST_SUITE_P(
-    Ways, Winning,
-    ::testing::Values(
+const WinCase kWinCases[] = {
         WinCase{"GoHomeCarriesTheCrownBack",
                 {{"Start.wpd", RoomText("Start", {"Cave", "Goal"})},
                  {"Cave.wpd", RoomText("Cave", {}, "CROWN")},
@@ -138,8 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"HellHELL.wpd", RoomText("Deep pit", {}, "CROWN BIBLE")},
                  {"Heaven.wpd", kHeaven},
                  {"Goal.wpd", kGoal}},
-                "BIBLE", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                "BIBLE", true}};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Winning, ::testing::ValuesIn(kWinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reach, AFinishLocationEndsTheGameBeforeTheWayOn) {
   // With an empty winning object, arriving empty-handed wins at once: only
@@ -169,6 +172,61 @@ TEST(Reach, TheExampleWorldLeavesFivePositionsAlone) {
                                                  "Slit.wpd", "Stream.wpd"}));
   EXPECT_FALSE(reach.can_win);
   EXPECT_TRUE(reach.can_lose);
+}
+
+// Keywords that fire the rows using the item carried (TAKE, DROP, Q, PRAY),
+// an empty keyword, prayer out of a hell position with and without the
+// BIBLE, and a FINISH location behind Heaven.
+Files HandWorld() {
+  return {
+      {"Start.wpd", RoomText("Start", {"Shop", "Door", "Bin", "Altar", "Nook", "HELLPIT"},
+                             "LAMP CROWN")},
+      {"Shop.wpd", RoomText("Shop &take *Cellar", {"", "Start"}, "BIBLE")},
+      {"Door.wpd", RoomText("Door &q *Yard", {"", "Start"})},
+      {"Bin.wpd", RoomText("Bin &drop *Dump", {"", "Start"}, "SKULL")},
+      {"Altar.wpd", RoomText("Altar &pray *Crypt", {"", "Start"})},
+      {"Nook.wpd", RoomText("Nook & *Den", {"", "Start"})},
+      {"Hellpit.wpd", RoomText("Pit of fire", {}, "ROPE")},
+      {"Heaven.wpd", RoomText("Heaven", {"Goal"})},
+      {"Goal.wpd", RoomText("Goal FINISH", {"", "Heaven"})},
+      {"Cellar.wpd", RoomText("Cellar", {"Start"})},
+      {"Yard.wpd", RoomText("Yard", {"Start"})},
+      {"Dump.wpd", RoomText("Dump", {"Start"})},
+      {"Crypt.wpd", RoomText("Crypt", {"Start"})},
+      {"Den.wpd", RoomText("Den", {"Start"})},
+  };
+}
+
+TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
+  std::vector<std::pair<std::string, World>> worlds;
+  auto add = [&](const std::string& name, const Files& files) {
+    MemoryDisk disk;
+    testing::PutAll(disk, files);
+    worlds.emplace_back(name, ReadWorld(disk));
+  };
+  for (const WayCase& c : kWayCases) add(c.name, c.files);
+  for (const WinCase& c : kWinCases) add(c.name, c.files);
+  add("Clean", testing::CleanWorld());
+  add("Hands", HandWorld());
+  add("Grid", testing::Grid(4));
+  MemoryDisk example;
+  testing::WriteExampleWorld(example);
+  worlds.emplace_back("Example", ReadWorld(example));
+
+  const std::optional<Objects> objects[] = {
+      std::nullopt,           Objects{"CROWN", "SKULL"},         Objects{"BIBLE", "LAMP"},
+      Objects{"", "ROPE"}, Objects{"ANGELFEATHER", "BROOMSTICK"}};
+  for (const auto& [name, world] : worlds) {
+    for (const std::optional<Objects>& goal : objects) {
+      const std::string what = name + (goal ? " winning with " + goal->win : "");
+      const Reach plain = ReachFromStart(world, goal, SearchOptions{.reuse = false});
+      const Reach quick = ReachFromStart(world, goal);
+      EXPECT_EQ(quick.start_found, plain.start_found) << what;
+      EXPECT_EQ(quick.entries, plain.entries) << what;
+      EXPECT_EQ(quick.can_win, plain.can_win) << what;
+      EXPECT_EQ(quick.can_lose, plain.can_lose) << what;
+    }
+  }
 }
 
 TEST(Reach, WithoutStartNothingIsReached) {

@@ -44,6 +44,29 @@ inline Files CleanWorld() {
   };
 }
 
+// side x side rooms, each linked to its four neighbours and holding a STONE;
+// the objects lie in the far corner, the FINISH location next to Start.
+inline Files Grid(int side) {
+  Files files;
+  auto name = [side](int row, int column) -> std::string {
+    if (row < 0 || column < 0 || row >= side || column >= side) return {};
+    return row == 0 && column == 0 ? "Start" : "R" + std::to_string(row * side + column);
+  };
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const std::string here = name(row, column);
+      const bool corner = row == side - 1 && column == side - 1;
+      const std::string line1 = here + (row == 0 && column == 1 ? " FINISH" : "");
+      files[here + ".wpd"] = RoomText(line1,
+                                      {name(row - 1, column), name(row + 1, column),
+                                       name(row, column + 1), name(row, column - 1)},
+                                      corner ? "CROWN SKULL" : "STONE");
+    }
+  }
+  files["VelCFG.wpd"] = ConfigText();
+  return files;
+}
+
 inline void PutAll(MemoryDisk& disk, const Files& files) {
   for (const auto& [name, content] : files) disk.Put(name, content);
 }
