@@ -322,7 +322,10 @@ class Search {
     std::int8_t& known = takes_[file * carriable_.size() + item];
     if (known != kUnknown) return known != 0;
     bool held = false;
-    if (Prepare(id)) {
+    // TAKE finds only what line 12 of the file holds, so elsewhere it need
+    // not be played.
+    const bool there = Contains(UpperCase(spots_[id].file->Line(12)), carriable_[item]);
+    if ((there || !options_.reuse) && Prepare(id)) {
       Game& g = probe_.game();
       ProbeConsole& console = probe_.console();
       console.AddInput("TAKE " + carriable_[item]);
