@@ -397,7 +397,7 @@ class Checker {
     auto way = ways_.begin();
     for (const PositionFile& file : world_.positions) {
       const std::uint32_t here = IndexOf(file);
-      const bool reached = reach.entries.count(file.entry) > 0;
+      const bool reached = reach.positions[here];
       std::set<std::string> from;
       for (; way != ways_.end() && way->first <= here; ++way) {
         if (!reached && way->first == here) {
@@ -488,7 +488,7 @@ class Checker {
     const std::string goal_file = world_.config ? config_entry_ : std::string("Start.wpd");
     const int goal_line = world_.config ? layout_.win : 1;
     bool finish_reached = false;
-    for (const PositionFile* file : finish) finish_reached |= reach.entries.count(file->entry) > 0;
+    for (const PositionFile* file : finish) finish_reached |= reach.positions[IndexOf(*file)];
     if (finish.empty()) {
       Add(goal_file, goal_line, Severity::kWarning,
           "no location is marked FINISH, so the game can never be won or lost");
@@ -532,7 +532,7 @@ class Checker {
     for (const PositionFile& file : world_.positions) {
       if (!Contains(UpperCase(file.Line(12)), object)) continue;
       holders.push_back(DisplayName(file.entry));
-      reachable |= reach.entries.count(file.entry) > 0;
+      reachable |= reach.positions[IndexOf(file)];
     }
     if (holders.empty()) {
       Add(config_entry_, line, severity, what + " lies in no position (no line 12 holds it)");

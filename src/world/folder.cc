@@ -165,6 +165,7 @@ World ReadWorld(Disk& disk) {
   }
   std::stable_sort(world.positions.begin(), world.positions.end(),
                    [](const PositionFile& a, const PositionFile& b) { return a.key < b.key; });
+  world.by_entry.reserve(world.positions.size());
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
     world.by_entry.emplace(world.positions[i].entry, i);
   }

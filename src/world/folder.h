@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +75,15 @@ struct World {
 
   const PositionFile* Find(std::string_view entry) const;
 
+  // Hashes an entry the same whether it comes as a string or a view.
+  struct EntryHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view entry) const {
+      return std::hash<std::string_view>{}(entry);
+    }
+  };
   // entry -> index into positions; filled by ReadWorld.
-  std::map<std::string, std::size_t, std::less<>> by_entry;
+  std::unordered_map<std::string, std::size_t, EntryHash, std::equal_to<>> by_entry;
 };
 
 // The lines of `bytes` as the game reads them, at their full length: what

@@ -113,6 +113,7 @@ class Search {
       }
     }
     takes_.assign(world_.positions.size() * carriable_.size(), kUnknown);
+    reach_.positions.assign(world_.positions.size(), false);
   }
 
   Reach Run() {
@@ -141,6 +142,10 @@ class Search {
     return found->second;
   }
 
+  std::size_t IndexOf(const PositionFile& file) const {
+    return static_cast<std::size_t>(&file - world_.positions.data());
+  }
+
   std::uint8_t HandFor(std::string_view held) {
     for (std::size_t i = 0; i < hands_.size(); ++i) {
       if (hands_[i] == held) return static_cast<std::uint8_t>(i);
@@ -156,6 +161,7 @@ class Search {
     if (!spot.reported) {
       spot.reported = true;
       reach_.entries.insert(spot.file ? spot.file->entry : *spot.entry);
+      if (spot.file) reach_.positions[IndexOf(*spot.file)] = true;
     }
     if (objects_ && spot.file && Contains(spot.file->Line(1), markers::kFinish)) {
       if (held == objects_->win) {
@@ -318,7 +324,7 @@ class Search {
   // Whether TAKE of carriable item `item` at `id` leaves the player holding
   // it; learnt once for each file.
   bool Takes(std::uint32_t id, std::size_t item) {
-    const std::size_t file = static_cast<std::size_t>(spots_[id].file - world_.positions.data());
+    const std::size_t file = IndexOf(*spots_[id].file);
     std::int8_t& known = takes_[file * carriable_.size() + item];
     if (known != kUnknown) return known != 0;
     bool held = false;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "world/folder.h"
 
@@ -23,6 +24,7 @@ struct Objects {
 struct Reach {
   bool start_found = false;
   std::set<std::string> entries;  // the folder entries play loads
+  std::vector<bool> positions;     // by index into World::positions: play loads it
   bool can_win = false;
   bool can_lose = false;
 };

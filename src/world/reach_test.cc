@@ -225,6 +225,12 @@ TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
       EXPECT_EQ(quick.entries, plain.entries) << what;
       EXPECT_EQ(quick.can_win, plain.can_win) << what;
       EXPECT_EQ(quick.can_lose, plain.can_lose) << what;
+      EXPECT_EQ(quick.positions, plain.positions) << what;
+      ASSERT_EQ(quick.positions.size(), world.positions.size()) << what;
+      for (std::size_t i = 0; i < world.positions.size(); ++i) {
+        EXPECT_EQ(quick.positions[i], quick.entries.count(world.positions[i].entry) == 1)
+            << what << ": " << world.positions[i].entry;
+      }
     }
   }
 }
