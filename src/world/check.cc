@@ -96,7 +96,7 @@ class Checker {
       RememberWays(file, links);
     }
     CheckNames();
-    const Reach reach = ReachFromStart(world_, objects_);
+    const Reach reach = ReachFromStart(world_, objects_, probe_);
     CheckReach(reach);
     CheckGoal(reach);
     return Sorted(std::move(findings_));

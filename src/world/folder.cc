@@ -68,6 +68,11 @@ std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   return std::make_unique<MemorySource>(*found->second);
 }
 
+std::shared_ptr<const std::string> FrozenDisk::Text(const std::string& name) const {
+  const auto found = contents_.find(name);
+  return found == contents_.end() ? nullptr : found->second;
+}
+
 namespace {
 
 // Well-formed UTF-8 (shortest forms only, no surrogates) without a C0 or C1
@@ -120,6 +125,12 @@ const PositionFile* World::Find(std::string_view entry) const {
   return found == by_entry.end() ? nullptr : &positions[found->second];
 }
 
+MemoryDisk World::ScratchCopy() const {
+  MemoryDisk disk;
+  for (const std::string& name : frozen->List()) disk.Put(name, frozen->Text(name));
+  return disk;
+}
+
 bool IsPositionEntry(std::string_view entry) {
   const auto key = PositionStore::MatchKey(entry);
   if (!key || !key->ends_with(".WPD")) return false;
@@ -128,7 +139,6 @@ bool IsPositionEntry(std::string_view entry) {
 
 World ReadWorld(Disk& disk) {
   World world;
-  world.copy = std::make_shared<MemoryDisk>();
   world.frozen = std::make_shared<FrozenDisk>();
   std::vector<std::string> entries = disk.List();
   std::sort(entries.begin(), entries.end());
@@ -145,7 +155,6 @@ World ReadWorld(Disk& disk) {
       continue;
     }
     auto text = std::make_shared<const std::string>(std::move(*bytes));
-    world.copy->Put(entry, text);
     world.frozen->Put(entry, text);
     if (key == config_key) {
       // Several spellings: the one the game opens is the one the store picks.

@@ -55,6 +55,8 @@ class FrozenDisk : public Disk {
   std::vector<std::string> List() override { return names_; }
   std::uint64_t Generation() override { return 1; }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
+  // The text of `name`; nullptr when it holds none.
+  std::shared_ptr<const std::string> Text(const std::string& name) const;
   bool Replace(const std::string&, std::string_view) override { return true; }
   bool Append(const std::string&, std::string_view) override { return true; }
 
@@ -68,12 +70,12 @@ struct World {
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
   std::vector<std::string> unreadable;  // position files that cannot be read
-  // Every readable file the game can open, twice over the same texts: once
-  // to copy for a walkthrough, once frozen for the checks.
-  std::shared_ptr<MemoryDisk> copy;
+  // Every readable file the game can open, frozen for the checks.
   std::shared_ptr<FrozenDisk> frozen;
 
   const PositionFile* Find(std::string_view entry) const;
+  // A copy of the frozen files to play a walkthrough on, over the same texts.
+  MemoryDisk ScratchCopy() const;
 
   // Hashes an entry the same whether it comes as a string or a view.
   struct EntryHash {

@@ -13,7 +13,8 @@ constexpr std::string_view kNowhere = "\x01nowhere\x01";
 }  // namespace
 
 GameProbe::GameProbe(Disk& disk)
-    : platform_{console_, speaker_, clock_, disk, runner_, {}},
+    : disk_(disk),
+      platform_{console_, speaker_, clock_, disk_, runner_, {}},
       game_(std::make_unique<Game>(platform_)) {}
 
 std::string GameProbe::Target(std::string_view line1, void (*extractor)(Game&)) {
@@ -55,7 +56,12 @@ std::optional<std::string> GameProbe::Load(std::string_view name) {
     return std::nullopt;
   }
   if (g.Position == kNowhere) return std::nullopt;
-  return g.store.Resolve(g.FileName);
+  return disk_.last_opened();
+}
+
+std::optional<std::string> GameProbe::EntryOf(std::string_view name) {
+  if (!PositionLoads(game(), name)) return std::nullopt;
+  return disk_.last_opened();
 }
 
 }  // namespace vellumark::world

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,8 +88,11 @@ struct Command {
 
 class Search {
  public:
-  Search(const World& world, const std::optional<Objects>& objects, SearchOptions options)
-      : world_(world), objects_(objects), options_(options), probe_(*world.frozen) {
+  Search(const World& world, const std::optional<Objects>& objects, GameProbe& probe,
+         SearchOptions options)
+      : world_(world), objects_(objects), options_(options), probe_(probe),
+        answers_before_(std::move(probe.console().when_exhausted)) {
+    static_cast<GameState&>(probe_.game()) = GameState();
     probe_.console().when_exhausted = [this]() -> std::optional<std::string> {
       if (spare_answers_ == 0) return std::nullopt;
       --spare_answers_;
@@ -116,6 +120,10 @@ class Search {
     reach_.positions.assign(world_.positions.size(), false);
   }
 
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() { probe_.console().when_exhausted = std::move(answers_before_); }
+
   Reach Run() {
     if (const std::uint32_t start = SpotFor("Start"); spots_[start].entry) {
       reach_.start_found = true;
@@ -137,7 +145,7 @@ class Search {
     if (!added) return found->second;
     Spot& spot = spots_.emplace_back();
     spot.text = &found->first;
-    spot.entry = probe_.Load(position);
+    spot.entry = probe_.EntryOf(position);
     if (spot.entry) spot.file = world_.Find(*spot.entry);
     return found->second;
   }
@@ -352,7 +360,8 @@ class Search {
   const World& world_;
   const std::optional<Objects>& objects_;
   const SearchOptions options_;
-  GameProbe probe_;
+  GameProbe& probe_;
+  std::function<std::optional<std::string>()> answers_before_;
   int spare_answers_ = 0;
   std::vector<Command> commands_;
   std::size_t keyword_at_ = 0;
@@ -373,7 +382,13 @@ class Search {
 
 Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
                      SearchOptions options) {
-  return Search(world, objects, options).Run();
+  GameProbe probe(*world.frozen);
+  return ReachFromStart(world, objects, probe, options);
+}
+
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
+                     GameProbe& probe, SearchOptions options) {
+  return Search(world, objects, probe, options).Run();
 }
 
 }  // namespace vellumark::world

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "world/folder.h"
+#include "world/probe.h"
 
 namespace vellumark::world {
 
@@ -41,6 +42,10 @@ struct SearchOptions {
 // Without `objects` no place ends the game.
 Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
                      SearchOptions options = {});
+// The same on a probe of `world` that the caller has already (its game is set
+// back to a new run's state first), so the folder is indexed only once.
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
+                     GameProbe& probe, SearchOptions options = {});
 
 // The commands tried at every place (the keyword of line 1 and the two
 // prayers come on top).

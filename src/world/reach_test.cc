@@ -226,6 +226,12 @@ TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
       EXPECT_EQ(quick.can_win, plain.can_win) << what;
       EXPECT_EQ(quick.can_lose, plain.can_lose) << what;
       EXPECT_EQ(quick.positions, plain.positions) << what;
+      // On a probe that has played before, as the check's is.
+      GameProbe used(*world.frozen);
+      used.Load("Start");
+      used.game().Holding = "LAMP";
+      used.game().HoldingItem = true;
+      EXPECT_EQ(ReachFromStart(world, goal, used).entries, plain.entries) << what;
       ASSERT_EQ(quick.positions.size(), world.positions.size()) << what;
       for (std::size_t i = 0; i < world.positions.size(); ++i) {
         EXPECT_EQ(quick.positions[i], quick.entries.count(world.positions[i].entry) == 1)

@@ -54,7 +54,7 @@ std::string ScreenText(const ScreenModel& screen) {
 class Player {
  public:
   Player(const World& world, const Walkthrough& walk, std::string_view name)
-      : walk_(walk), name_(name), disk_(*world.copy) {
+      : walk_(walk), name_(name), disk_(world.ScratchCopy()) {
     console_.when_exhausted = [this] { return NextInput(); };
   }
 

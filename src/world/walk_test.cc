@@ -190,11 +190,12 @@ TEST_F(WalkTest, TheWorldItselfIsNeverChanged) {
   const testing::Files before = testing::CleanWorld();
   // Taking rewrites Hall.wpd; quitting writes the configuration and the log.
   EXPECT_TRUE(Walk("> n\n> take lamp\n> q\n= quit\n").holds);
-  // The game played on a scratch copy of the copy the world was read into.
-  EXPECT_EQ(world_.copy->List().size(), before.size());
+  // The game played on a scratch copy of the texts the world was read into.
+  MemoryDisk after = world_.ScratchCopy();
+  EXPECT_EQ(after.List().size(), before.size());
   for (const auto& [name, content] : before) {
-    ASSERT_NE(world_.copy->Get(name), nullptr) << name;
-    EXPECT_EQ(*world_.copy->Get(name), content) << name;
+    ASSERT_NE(after.Get(name), nullptr) << name;
+    EXPECT_EQ(*after.Get(name), content) << name;
   }
 }
 
