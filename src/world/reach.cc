@@ -1,12 +1,12 @@
 #include "world/reach.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -66,6 +66,7 @@ struct Spot {
   std::optional<std::string> entry;   // the folder entry play loads for it
   const PositionFile* file = nullptr; // that entry's position file, if it is one
   bool reported = false;              // in Reach::entries
+  std::uint8_t seen = 0;              // the hands it has been visited with, a bit each
   bool learnt = false;
   // Where the commands that can be shared lead from here, played with
   // nothing carried: (command number, spot), in the order of the commands.
@@ -158,14 +159,17 @@ class Search {
     for (std::size_t i = 0; i < hands_.size(); ++i) {
       if (hands_[i] == held) return static_cast<std::uint8_t>(i);
     }
+    // Nothing held, the stand-in, the BIBLE and the two objects: a bit each.
+    assert(hands_.size() < 8);
     hands_.emplace_back(held);
     return static_cast<std::uint8_t>(hands_.size() - 1);
   }
 
   void Visit(std::uint32_t id, std::string_view held) {
-    const Place place = PlaceOf(id, HandFor(held));
-    if (!seen_.insert(place).second) return;
+    const std::uint8_t hand = HandFor(held);
     Spot& spot = spots_[id];
+    if (spot.seen & (1u << hand)) return;
+    spot.seen |= static_cast<std::uint8_t>(1u << hand);
     if (!spot.reported) {
       spot.reported = true;
       reach_.entries.insert(spot.file ? spot.file->entry : *spot.entry);
@@ -181,7 +185,7 @@ class Search {
         return;
       }
     }
-    queue_.push_back(place);
+    queue_.push_back(PlaceOf(id, hand));
   }
 
   void MoveTo(const std::optional<std::string>& position, std::string_view held) {
@@ -373,7 +377,6 @@ class Search {
   // The game prepared at spot `prepared_`, to start each command there from.
   GameState ready_;
   std::uint32_t prepared_ = UINT32_MAX;
-  std::unordered_set<Place> seen_;
   std::deque<Place> queue_;
   Reach reach_;
 };
