@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <unordered_set>
+#include <utility>
 
 #include "console/disk.h"
 #include "console/run_end.h"
@@ -110,7 +112,6 @@ class RealDisk : public Disk {
         new_file_mode_(NewFileMode()) {
     // Watching starts before anything is listed, so no change falls between.
     if (watch) watch_ = FolderWatch::Start(dir_, folder, kTempPrefix);
-    if (writable_) RemoveStaleTemporaries();
   }
   ~RealDisk() override {
     watch_.reset();
@@ -129,30 +130,31 @@ class RealDisk : public Disk {
       ::close(fd);
       return names;
     }
+    // The game's first listing also clears away the temporary files of runs
+    // that were killed mid-write, so they do not pile up in the world folder.
+    const bool clear_temporaries = std::exchange(temporaries_uncleared_, false);
+    if (TypesWatched()) regular_.clear();
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
+      if (name == "." || name == "..") continue;
+      if (clear_temporaries && name.starts_with(kTempPrefix) && RemoveIfStale(name)) continue;
+      names.emplace_back(name);
+      if (TypesWatched() && entry->d_type == DT_REG) regular_.emplace(name);
     }
     ::closedir(dir);
     return names;
   }
 
-  // Clears away the temporary files of runs that were killed mid-write, so
-  // they do not pile up in the world folder.
-  void RemoveStaleTemporaries() {
-    if (dir_ < 0) return;
+  bool RemoveIfStale(std::string_view name) {
+    const std::string entry(name);
+    struct stat st;
+    if (::fstatat(dir_, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      return false;
+    }
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    for (const std::string& name : List()) {
-      if (name.rfind(kTempPrefix, 0) != 0) continue;
-      struct stat st;
-      if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
-        continue;
-      }
-      if (Nanoseconds(now) - Nanoseconds(st.st_mtim) > kStaleTempNanoseconds) {
-        ::unlinkat(dir_, name.c_str(), 0);
-      }
-    }
+    if (Nanoseconds(now) - Nanoseconds(st.st_mtim) <= kStaleTempNanoseconds) return false;
+    return ::unlinkat(dir_, entry.c_str(), 0) == 0;
   }
 
   std::uint64_t Generation() override {
@@ -180,10 +182,22 @@ class RealDisk : public Disk {
     return age < 0 || age > kSettleNanoseconds;
   }
 
-  FolderChanges Changes() override { return watch_ ? watch_->Changes() : FolderChanges{}; }
+  FolderChanges Changes() override {
+    if (!watch_) return {};
+    FolderChanges changes = watch_->Changes();
+    if (!changes.watched || changes.overflowed) {
+      regular_.clear();
+      types_watched_ = changes.watched;
+    } else {
+      for (const EntryChange& change : changes.entries) regular_.erase(change.name);
+    }
+    types_fresh_ = types_watched_;
+    return changes;
+  }
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
-    const int fd = OpenRegular(name);
+    const bool fresh = std::exchange(types_fresh_, false);
+    const int fd = fresh && regular_.contains(name) ? OpenKnownRegular(name) : OpenRegular(name);
     if (fd < 0) return nullptr;
     return std::make_unique<FdSource>(fd, name);
   }
@@ -274,6 +288,11 @@ class RealDisk : public Disk {
       ::close(path);
       return -1;
     }
+    struct stat own;
+    if (TypesWatched() && ::fstatat(dir_, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(own.st_mode) && own.st_ino == named.st_ino && own.st_dev == named.st_dev) {
+      regular_.insert(name);  // the entry itself, not a link to it
+    }
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     char through[64];
     std::snprintf(through, sizeof through, "/proc/self/fd/%d", path);
@@ -289,6 +308,31 @@ class RealDisk : public Disk {
     }
     return fd;
   }
+
+  // The common case in one open: an entry that the folder's listing or an
+  // earlier open showed to be a regular file, with no change to it reported by
+  // the watch since the caller asked for changes just now. An entry replaced in
+  // the moment between is caught by the check after the open, and any other
+  // surprise takes the careful way.
+  int OpenKnownRegular(const std::string& name) {
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+    const int fd = OpenInside(name, kFlags);
+    if (fd < 0) {
+      regular_.erase(name);
+      return OpenRegular(name);
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      regular_.erase(name);
+      return -1;
+    }
+    return fd;
+  }
+
+  // Whether the watch tells of every change of an entry, so that what a
+  // listing showed an entry to be stays known until its next event.
+  bool TypesWatched() const { return watch_ != nullptr && types_watched_; }
 
   // Opens `name` with `flags` without leaving the folder: a symbolic link is
   // followed only while it stays beneath the folder.
@@ -392,6 +436,10 @@ class RealDisk : public Disk {
   bool writable_;
   mode_t new_file_mode_;
   std::unique_ptr<FolderWatch> watch_;
+  bool temporaries_uncleared_ = writable_;
+  bool types_watched_ = true;   // until the watch reports that it has ended
+  bool types_fresh_ = false;    // changes were asked for since the last open
+  std::unordered_set<std::string> regular_;  // entries known to be regular files
 };
 
 }  // namespace

@@ -105,6 +105,59 @@ TEST_F(RealDiskTest, OpensOnlyRegularFiles) {
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Dir.wpd", "Pipe.wpd", "ToPipe.wpd"}));
 }
 
+// What the folder showed an entry to be may be out of date by the time it is
+// read: whatever it has become since, only a regular file inside is read.
+TEST_F(RealDiskTest, AnEntryChangedSinceItWasListedIsReadOnlyAsARegularFile) {
+  Write(outer.path() / "secret.wpd", "outside\r\n");
+  Write(world / "Other.wpd", "other\r\n");
+  const struct {
+    const char* becomes;
+    void (*change)(const fs::path& world);
+    const char* read;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& w) { ASSERT_EQ(mkfifo((w / "North.wpd").c_str(), 0666), 0); },
+       "<none>"},
+      {"a folder", [](const fs::path& w) { fs::create_directory(w / "North.wpd"); }, "<none>"},
+      {"a link to a FIFO",
+       [](const fs::path& w) {
+         ASSERT_EQ(mkfifo((w / "Pipe").c_str(), 0666), 0);
+         fs::create_symlink("Pipe", w / "North.wpd");
+       },
+       "<none>"},
+      {"a link out of the folder",
+       [](const fs::path& w) { fs::create_symlink("../secret.wpd", w / "North.wpd"); }, "<none>"},
+      {"a link to a file inside",
+       [](const fs::path& w) { fs::create_symlink("Other.wpd", w / "North.wpd"); }, "other\r\n"},
+      {"another file",
+       [](const fs::path& w) {
+         Write(w / "New", "new\r\n");
+         fs::rename(w / "New", w / "North.wpd");
+       },
+       "new\r\n"},
+  };
+  for (const bool asked_for_changes : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.becomes) + (asked_for_changes ? ", changes asked" : ""));
+      Write(world / "North.wpd", "north\r\n");
+      disk = MakeRealDisk(world.string());
+      disk->Changes();
+      disk->List();
+      disk->Changes();
+      ASSERT_EQ(ReadAll(*disk, "North.wpd"), "north\r\n");
+      disk->Changes();
+      ASSERT_EQ(ReadAll(*disk, "North.wpd"), "north\r\n");
+      fs::remove(world / "North.wpd");
+      c.change(world);
+      if (asked_for_changes) disk->Changes();
+      EXPECT_EQ(ReadAll(*disk, "North.wpd"), c.read);
+      disk->Changes();
+      EXPECT_EQ(ReadAll(*disk, "North.wpd"), c.read);
+      fs::remove(world / "North.wpd");
+      fs::remove(world / "Pipe");
+    }
+  }
+}
+
 TEST_F(RealDiskTest, RefusesNamesThatLeaveTheFolder) {
   Write(outer.path() / "x.wpd", "outside\r\n");
   for (const std::string& name :
@@ -137,7 +190,7 @@ TEST_F(RealDiskTest, AFailedWriteLeavesTheOldFileExactly) {
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
 }
 
-TEST_F(RealDiskTest, OpeningTheFolderClearsTemporaryFilesOfKilledRuns) {
+TEST_F(RealDiskTest, TheFirstListingClearsTemporaryFilesOfKilledRuns) {
   Write(world / ".vm-tmp-killedrun01", "half a position file");
   Write(world / ".vm-tmp-writingnow", "a write in progress");
   Write(world / ".hidden", "not ours");
@@ -147,8 +200,11 @@ TEST_F(RealDiskTest, OpeningTheFolderClearsTemporaryFilesOfKilledRuns) {
   fs::last_write_time(world / ".hidden",
                       fs::file_time_type::clock::now() - std::chrono::minutes(5));
   disk = MakeRealDisk(world.string());
-  EXPECT_EQ(Entries(world),
-            (std::vector<std::string>{".hidden", ".vm-tmp-writingnow", "Start.wpd"}));
+  std::vector<std::string> listed = disk->List();
+  std::sort(listed.begin(), listed.end());
+  const std::vector<std::string> kept = {".hidden", ".vm-tmp-writingnow", "Start.wpd"};
+  EXPECT_EQ(listed, kept);
+  EXPECT_EQ(Entries(world), kept);
 }
 
 // A rewrite keeps the permission bits and never the setuid, setgid or sticky
