@@ -121,6 +121,17 @@ std::size_t WholeCharacterBytes(std::string_view text, std::size_t from, std::si
   return end - from;
 }
 
+std::size_t WithoutCutCharacter(std::string_view text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const std::size_t at = text.size() - back;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? at : text.size();
+  }
+  return text.size();
+}
+
 char32_t Glyph(char32_t ch) {
   if (ch < 0x20 || ch == 0x7F) return Cp437ToUnicode(static_cast<unsigned char>(ch));
   if (ch >= 0x80 && ch <= 0x9F) return U'\uFFFD';

@@ -41,6 +41,10 @@ std::string_view CharactersFrom(std::string_view text, std::size_t from, std::si
 // more when that would end inside a UTF-8 character.
 std::size_t WholeCharacterBytes(std::string_view text, std::size_t from, std::size_t bytes);
 
+// The length of a text cut off at an arbitrary byte, less the first bytes
+// of a UTF-8 character that the cut left incomplete at its end.
+std::size_t WithoutCutCharacter(std::string_view text);
+
 // The glyph that shows a character: control characters show the code page
 // 437 glyphs of their bytes (1 a smiling face, 0 a blank), and the C1
 // controls, which a terminal would act on, the replacement character.

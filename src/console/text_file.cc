@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/characters.h"
 #include "console/run_end.h"
 
 namespace vellumark {
@@ -132,8 +133,31 @@ void TextReader::SkipRestOfLine() {
 }
 
 std::string TextReader::ReadLine(std::size_t limit) {
-  taken_ = 0;
   std::string line;
+  // A character takes at most 4 bytes.
+  const std::size_t capacity = limit <= kMaxTakenPerRead / 4 ? 4 * limit : kMaxTakenPerRead;
+  const bool cut = ReadLineRuns(capacity, [&line](const char* run, std::size_t n) {
+    line.append(run, n);
+  });
+  if (cut) line.resize(WithoutCutCharacter(line));
+  line.resize(FirstCharacters(line, limit).size());
+  return line;
+}
+
+std::size_t TextReader::ReadLineBytes(char* out, std::size_t capacity) {
+  std::size_t kept = 0;
+  const bool cut = ReadLineRuns(capacity, [out, &kept](const char* run, std::size_t n) {
+    std::memcpy(out + kept, run, n);
+    kept += n;
+  });
+  return cut ? WithoutCutCharacter(std::string_view(out, kept)) : kept;
+}
+
+template <typename Keep>
+bool TextReader::ReadLineRuns(std::size_t capacity, Keep keep) {
+  taken_ = 0;
+  std::size_t kept = 0;
+  bool cut = false;
   // Whole runs of the buffer at a time, so a huge line is skipped quickly.
   while (Peek() >= 0) {
     const char* const begin = buffer_ + next_;
@@ -141,7 +165,10 @@ std::string TextReader::ReadLine(std::size_t limit) {
     const char* const stop =
         std::find_if(begin, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     const std::size_t run = static_cast<std::size_t>(stop - begin);
-    line.append(begin, std::min(run, limit - std::min(limit, line.size())));
+    const std::size_t copied = std::min(run, capacity - kept);
+    if (copied > 0) keep(begin, copied);
+    kept += copied;
+    cut = cut || copied < run;
     Take(run);
     if (stop == end) continue;
     if (*stop != kCtrlZ) {
@@ -150,7 +177,7 @@ std::string TextReader::ReadLine(std::size_t limit) {
     }
     break;
   }
-  return line;
+  return cut;
 }
 
 std::int16_t TextReader::ReadNumber(const char* place) {

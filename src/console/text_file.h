@@ -44,7 +44,8 @@ class TextReader {
   std::string ReadLine(std::size_t limit);
   template <std::size_t N>
   void ReadLine(Str<N>& out) {
-    out = ReadLine(N);
+    char bytes[4 * N];  // N characters of UTF-8 take at most this much
+    out = std::string_view(bytes, ReadLineBytes(bytes, sizeof bytes));
   }
 
   // A whole number: blanks, tabs and empty lines before it are skipped; then
@@ -62,6 +63,13 @@ class TextReader {
   LineEnd line_end();
 
  private:
+  // The next line's first `capacity` bytes into `out`, less a character that
+  // the cut would split; the rest of the line is skipped. The bytes kept.
+  std::size_t ReadLineBytes(char* out, std::size_t capacity);
+  // Hands the runs of the next line's first `capacity` bytes to `keep`;
+  // whether the line held more.
+  template <typename Keep>
+  bool ReadLineRuns(std::size_t capacity, Keep keep);
   int Peek();  // next byte, or -1 at the end of the text
   void Advance();
   void Take(std::size_t n);  // moves on by n bytes of the buffer, within the bound

@@ -65,6 +65,44 @@ TEST(TextReader, FollowsTheLineRules) {
   for (const Case& c : cases) EXPECT_EQ(ReadLines(c.text, 4, 5), c.lines) << c.what;
 }
 
+// A bounded line holds characters, however many bytes each takes: a UTF-8
+// line is cut after its Nth character, never at a byte count that would
+// split one (and so make the rest read as code page 437).
+TEST(TextReader, ABoundedLineKeepsItsFirstCharactersWhole) {
+  auto times = [](std::string_view text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string line;
+    std::string kept;  // by a Str<5>
+  } cases[] = {
+      {"ASCII", "abcdefg", "abcde"},
+      {"two-byte characters", times("é", 7), times("é", 5)},
+      {"exactly five", "abcdé", "abcdé"},
+      {"four-byte characters", times("😀", 6), times("😀", 5)},
+      {"wide characters", times("日本", 4), "日本日本日"},
+      {"code page 437 bytes", times("\x82", 7), times("\x82", 5)},
+      {"a character split by the byte bound", times("a", 19) + "é", "aaaaa"},
+      {"UTF-8 past the byte bound", "é" + times("a", 30) + "\xff", "éaaaa"},
+  };
+  for (const auto& c : cases) {
+    for (const char* end : {"\r\n", "\n"}) {
+      const std::string text = c.line + end + "next" + end;
+      MemorySource source(text);
+      TextReader reader(source);
+      Str<5> line;
+      reader.ReadLine(line);
+      EXPECT_EQ(line.view(), c.kept) << c.what;
+      EXPECT_EQ(reader.ReadLine(5), "next") << c.what;
+      MemorySource again(text);
+      EXPECT_EQ(TextReader(again).ReadLine(5), c.kept) << c.what;
+    }
+  }
+}
+
 TEST(TextReader, SkipsAHugeLineInBoundedMemory) {
   // A file whose first CR lies beyond the look-ahead is read as an LF file,
   // in which that CR ends a line too.

@@ -121,6 +121,37 @@ TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
   }
 }
 
+// A rewrite writes back every line as it was read: a UTF-8 line keeps its
+// first 100 characters whole, whatever their bytes.
+TEST(TakeAndDrop, RewriteKeepsLongLinesToTheirFirstHundredCharacters) {
+  auto times = [](std::string_view text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string line2;
+    std::string kept;
+  } cases[] = {
+      {"61 characters of UTF-8", "a" + times("é", 60), "a" + times("é", 60)},
+      {"100 four-byte characters", times("😀", 100), times("😀", 100)},
+      {"120 characters of UTF-8", times("é", 120), times("é", 100)},
+      {"120 bytes of code page 437", times("\x82", 120), times("\x82", 100)},
+  };
+  for (const auto& c : cases) {
+    auto file = [&](std::string_view line2, std::string_view items) {
+      return "Start\r\n" + std::string(line2) + "\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\n" +
+             std::string(items) + "\r\n";
+    };
+    Harness h;
+    h.WriteFile("Start.wpd", file(c.line2, "LAMP"));
+    h.PlayTurns("Start", {"take lamp", "k"});
+    EXPECT_EQ(h.ReadFile("Start.wpd"), file(c.kept, "")) << c.what;
+    EXPECT_EQ(h.game().Line2.view(), c.kept) << c.what;
+  }
+}
+
 TEST(TakeAndDrop, ANewFileGetsCrLfWhateverTheCurrentRoomUses) {
   Harness h;
   h.WriteFile("Start.wpd", "Start\nThe start.\n\n\n\nCellar\n\n\n\n\n\nLAMP\n");
