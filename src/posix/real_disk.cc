@@ -133,15 +133,16 @@ class RealDisk : public Disk {
     // The game's first listing also clears away the temporary files of runs
     // that were killed mid-write, so they do not pile up in the world folder.
     const bool clear_temporaries = std::exchange(temporaries_uncleared_, false);
-    if (TypesWatched()) regular_.clear();
+    if (TypesWatched()) unsure_.clear();
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (clear_temporaries && name.starts_with(kTempPrefix) && RemoveIfStale(name)) continue;
       names.emplace_back(name);
-      if (TypesWatched() && entry->d_type == DT_REG) regular_.emplace(name);
+      if (TypesWatched() && entry->d_type != DT_REG) unsure_.emplace(name);
     }
     ::closedir(dir);
+    listed_ = TypesWatched();
     return names;
   }
 
@@ -186,10 +187,11 @@ class RealDisk : public Disk {
     if (!watch_) return {};
     FolderChanges changes = watch_->Changes();
     if (!changes.watched || changes.overflowed) {
-      regular_.clear();
+      unsure_.clear();
+      listed_ = false;
       types_watched_ = changes.watched;
     } else {
-      for (const EntryChange& change : changes.entries) regular_.erase(change.name);
+      for (const EntryChange& change : changes.entries) unsure_.insert(change.name);
     }
     types_fresh_ = types_watched_;
     return changes;
@@ -197,7 +199,8 @@ class RealDisk : public Disk {
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     const bool fresh = std::exchange(types_fresh_, false);
-    const int fd = fresh && regular_.contains(name) ? OpenKnownRegular(name) : OpenRegular(name);
+    const bool known = fresh && TypesWatched() && listed_ && !unsure_.contains(name);
+    const int fd = known ? OpenKnownRegular(name) : OpenRegular(name);
     if (fd < 0) return nullptr;
     return std::make_unique<FdSource>(fd, name);
   }
@@ -291,7 +294,7 @@ class RealDisk : public Disk {
     struct stat own;
     if (TypesWatched() && ::fstatat(dir_, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(own.st_mode) && own.st_ino == named.st_ino && own.st_dev == named.st_dev) {
-      regular_.insert(name);  // the entry itself, not a link to it
+      unsure_.erase(name);  // the entry itself, not a link to it
     }
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     char through[64];
@@ -318,13 +321,13 @@ class RealDisk : public Disk {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
     const int fd = OpenInside(name, kFlags);
     if (fd < 0) {
-      regular_.erase(name);
+      unsure_.insert(name);
       return OpenRegular(name);
     }
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
-      regular_.erase(name);
+      unsure_.insert(name);
       return -1;
     }
     return fd;
@@ -439,7 +442,10 @@ class RealDisk : public Disk {
   bool temporaries_uncleared_ = writable_;
   bool types_watched_ = true;   // until the watch reports that it has ended
   bool types_fresh_ = false;    // changes were asked for since the last open
-  std::unordered_set<std::string> regular_;  // entries known to be regular files
+  // Every entry of the last listing is a regular file, except those that are
+  // not or that have changed since (none at all when no listing was watched).
+  bool listed_ = false;
+  std::unordered_set<std::string> unsure_;
 };
 
 }  // namespace
