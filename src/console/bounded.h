@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,11 @@ class Str {
   // The text is judged as a whole, the appended part on its own: each of
   // them keeps whole characters, and at most N are kept.
   Str& operator+=(std::string_view text) {
-    const std::size_t held = CharacterCount(view());
+    const std::size_t held = size_ == 0 ? 0 : CharacterCount(view());
     if (held >= N) return *this;
     text = FirstCharacters(text, N - held);
     const std::size_t n = text.size() < kBytes - size_ ? text.size() : kBytes - size_;
-    for (std::size_t i = 0; i < n; ++i) data_[size_ + i] = text[i];
+    if (n > 0) std::memcpy(data_.data() + size_, text.data(), n);
     size_ = static_cast<std::uint16_t>(size_ + n);
     return *this;
   }
@@ -101,7 +102,7 @@ inline bool Contains(std::string_view text, std::string_view pattern) {
   return Pos(pattern, text) != 0;
 }
 inline bool BeginsWith(std::string_view text, std::string_view pattern) {
-  return Pos(pattern, text) == 1;
+  return !text.empty() && text.starts_with(pattern);  // as Pos(pattern, text) == 1
 }
 
 // Part of a text: `count` characters from the 1-based `start`, counted in

@@ -1,5 +1,8 @@
 #include "console/characters.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "console/cp437.h"
 
 namespace vellumark {
@@ -52,8 +55,15 @@ void AppendShownLine(std::string& out, std::string_view line) {
 }
 
 bool AllAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  // Eight bytes at a time: most texts are ASCII and asked about often.
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
   }
   return true;
 }

@@ -34,8 +34,9 @@ bool IsShortName(std::string_view file_name) {
   return CharacterCount(parts.name) <= 8 && CharacterCount(parts.extension) <= 3;
 }
 
-void AppendUpper(std::string& out, std::string_view text) {
-  for (char c : text) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+char* CopyUpper(char* out, std::string_view text) {
+  for (char c : text) *out++ = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
 }
 
 }  // namespace
@@ -46,10 +47,9 @@ std::optional<std::string> PositionStore::MatchKey(std::string_view file_name) {
   const NameParts parts = Split(file_name);
   const std::string_view name = Field(parts.name, 8);
   if (name.empty()) return std::nullopt;
-  std::string key;
-  AppendUpper(key, name);
-  key += '.';
-  AppendUpper(key, Field(parts.extension, 3));
+  const std::string_view extension = Field(parts.extension, 3);
+  std::string key(name.size() + 1 + extension.size(), '.');
+  CopyUpper(CopyUpper(key.data(), name) + 1, extension);
   return key;
 }
 

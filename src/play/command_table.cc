@@ -131,8 +131,12 @@ std::span<const CommandRow> CommandTable() { return kRows; }
 bool RowMatches(const Game& g, const CommandRow& row) {
   const std::string_view keyword =
       row.keyword == kTheKeyword ? g.Keyword.view() : std::string_view(row.keyword);
-  const std::size_t at = Pos(keyword, g.Parword);
-  const bool found = row.match == kStart ? at == 1 : at != 0;
+  const std::string_view typed = g.Parword;
+  // Most rows are told apart by the first letter typed.
+  const bool found = row.match == kStart
+                         ? (keyword.empty() || (!typed.empty() && typed[0] == keyword[0])) &&
+                               BeginsWith(typed, keyword)
+                         : Contains(typed, keyword);
   return found && (row.condition == nullptr || row.condition(g));
 }
 

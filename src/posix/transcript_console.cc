@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "console/characters.h"
 #include "console/cp437.h"
 #include "posix/fd_write.h"
@@ -43,9 +45,11 @@ void TranscriptConsole::Write(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    const CharacterSteps steps(line);
+    // How the line reads is judged only once it holds more than printable
+    // ASCII, which is its own UTF-8.
+    std::optional<CharacterSteps> steps;
     for (std::size_t at = 0; at < line.size();) {
-      // Printable ASCII is its own UTF-8: a run of it is copied at once.
+      // A run of printable ASCII is copied at once.
       std::size_t run = at;
       while (run < line.size() && line[run] >= 32 && line[run] < 127) ++run;
       if (run > at) {
@@ -54,8 +58,9 @@ void TranscriptConsole::Write(std::string_view text) {
         at = run;
         continue;
       }
-      const char32_t ch = steps.At(at);
-      at += steps.LengthAt(at);
+      if (!steps) steps.emplace(line);
+      const char32_t ch = steps->At(at);
+      at += steps->LengthAt(at);
       if (ch == U'\r' || ch == U'\b' || ch == U'\a') continue;
       AppendUtf8(pending_, Glyph(ch));
       line_has_text_ = true;
