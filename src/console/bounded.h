@@ -49,7 +49,8 @@ class Str {
     if (held >= N) return *this;
     text = FirstCharacters(text, N - held);
     const std::size_t n = text.size() < kBytes - size_ ? text.size() : kBytes - size_;
-    if (n > 0) std::memcpy(data_.data() + size_, text.data(), n);
+    // The text may be a part of this one (s = s.view().substr(3)).
+    if (n > 0) std::memmove(data_.data() + size_, text.data(), n);
     size_ = static_cast<std::uint16_t>(size_ + n);
     return *this;
   }
