@@ -129,8 +129,7 @@ constexpr CommandRow kRows[] = {
 std::span<const CommandRow> CommandTable() { return kRows; }
 
 bool RowMatches(const Game& g, const CommandRow& row) {
-  const std::string_view keyword =
-      row.keyword == kTheKeyword ? g.Keyword.view() : std::string_view(row.keyword);
+  const std::string_view keyword = row.keyword == kTheKeyword ? g.Keyword.view() : row.keyword;
   const std::string_view typed = g.Parword;
   // Most rows are told apart by the first letter typed.
   const bool found = row.match == kStart

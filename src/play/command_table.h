@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "game/game.h"
@@ -14,13 +15,14 @@ enum class Match { kStart, kAnywhere };
 
 struct CommandRow {
   int number;
-  const char* keyword;  // kTheKeyword: the keyword of line 1, as it stands now
+  std::string_view keyword;  // kTheKeyword: the keyword of line 1, as it stands now
   Match match;
   bool (*condition)(const Game&);  // nullptr: no extra condition
   void (*action)(Game&);
 };
 
-inline constexpr const char* kTheKeyword = nullptr;
+// Every other row names a keyword of its own.
+inline constexpr std::string_view kTheKeyword{};
 
 std::span<const CommandRow> CommandTable();
 
