@@ -29,7 +29,12 @@ class OutputFirstDisk : public Disk {
     console_.Flush();
     return disk_.Append(name, content);
   }
-  std::unique_ptr<FolderLock> Lock() override { return disk_.Lock(); }
+  // Shown before the lock is taken too: a terminal that is slow to take the
+  // output (or paused) must not keep other games in the folder waiting.
+  std::unique_ptr<FolderLock> Lock() override {
+    console_.Flush();
+    return disk_.Lock();
+  }
 
  private:
   Disk& disk_;

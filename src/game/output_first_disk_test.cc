@@ -25,6 +25,10 @@ class LoggingConsole : public ScriptedConsole {
 class LoggingDisk : public MemoryDisk {
  public:
   explicit LoggingDisk(Log& log) : log_(log) {}
+  std::unique_ptr<FolderLock> Lock() override {
+    log_.events += "lock ";
+    return MemoryDisk::Lock();
+  }
   bool Replace(const std::string& name, std::string_view content) override {
     log_.events += "replace ";
     return MemoryDisk::Replace(name, content);
@@ -53,12 +57,19 @@ TEST(OutputFirstDisk, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
   EXPECT_EQ(*files.Get("Road.wpd"), "new");
 }
 
-TEST(OutputFirstDisk, TakesTheFolderLockOfTheDiskBelow) {
-  ScriptedConsole console;
-  MemoryDisk files;
+// The output goes out before the lock is taken, never while other games wait
+// for it; under the lock only the file change itself is left to do.
+TEST(OutputFirstDisk, TakesTheFolderLockOfTheDiskBelowAfterShowingTheOutput) {
+  Log log;
+  LoggingConsole console(log);
+  LoggingDisk files(log);
   OutputFirstDisk disk(files, console);
-  const auto lock = disk.Lock();
-  EXPECT_NE(lock, nullptr);
+  {
+    const auto lock = disk.Lock();
+    EXPECT_NE(lock, nullptr);
+    EXPECT_TRUE(files.locked());
+  }
+  EXPECT_EQ(log.events, "flush lock ");
 }
 
 // A console whose output cannot be shown stops the change.
