@@ -645,6 +645,7 @@ TEST(HostileWorld, AnExitThatIgnoresSigtermCannotHangTheGame) {
   const ChildResult r = child.Wait(std::chrono::seconds(20));
   ASSERT_FALSE(r.timed_out) << "the game waits for Exit";
   EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << "a stopped run says so";
   EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
 }
 

@@ -10,14 +10,17 @@ namespace vellumark {
 class ProgramRunner {
  public:
   virtual ~ProgramRunner() = default;
-  // Runs `program` with `command_line` and waits for it; the outcome is ignored.
-  virtual void Run(std::string_view program, std::string_view command_line) = 0;
+  // Runs `program` with `command_line` and waits for it; its outcome is
+  // ignored. The stop signal that came for this process by the time it
+  // ended, 0 when none did.
+  virtual int Run(std::string_view program, std::string_view command_line) = 0;
 };
 
 class RecordingProgramRunner : public ProgramRunner {
  public:
-  void Run(std::string_view program, std::string_view command_line) override {
+  int Run(std::string_view program, std::string_view command_line) override {
     runs.push_back(std::string(program) + " " + std::string(command_line));
+    return 0;
   }
   std::vector<std::string> runs;
 };

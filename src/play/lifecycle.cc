@@ -120,8 +120,9 @@ void EndShowUsage(Game& g) {
   Trace(g, "EndShowUsage");
   if (g.ShowUsage) UsageBox(g);
   g.con.Flush();
-  g.platform.runner.Run("Exit", "win");
-  throw RunEnd{0};
+  // A stop signal while it ran ends the run as a stopped one.
+  const int stopped = g.platform.runner.Run("Exit", "win");
+  throw RunEnd{stopped == 0 ? 0 : 128 + stopped};
 }
 
 int RunGame(Platform& platform) {

@@ -65,9 +65,9 @@ std::vector<std::string> Words(std::string_view text) {
 
 }  // namespace
 
-void PathProgramRunner::Run(std::string_view program, std::string_view command_line) {
+int PathProgramRunner::Run(std::string_view program, std::string_view command_line) {
   const std::string file = FindInPath(program);
-  if (file.empty()) return;
+  if (file.empty()) return PendingStopSignal();
   std::vector<std::string> words = Words(command_line);
   words.insert(words.begin(), std::string(program));
   std::vector<char*> argv;
@@ -95,7 +95,7 @@ void PathProgramRunner::Run(std::string_view program, std::string_view command_l
   const int rc = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return;
+  if (rc != 0) return PendingStopSignal();
 
   // Wait for it; a stop signal for this process is passed on once, and a
   // program that does not end within the grace time after it is killed, so
@@ -104,7 +104,7 @@ void PathProgramRunner::Run(std::string_view program, std::string_view command_l
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child || (done < 0 && errno != EINTR)) return;
+    if (done == child || (done < 0 && errno != EINTR)) return PendingStopSignal();
     DrainSignalWakeups();
     if (const int signal = PendingStopSignal(); signal != 0 && !deadline) {
       kill(child, signal);
@@ -114,7 +114,7 @@ void PathProgramRunner::Run(std::string_view program, std::string_view command_l
       kill(child, SIGKILL);
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      return;
+      return PendingStopSignal();
     }
     pollfd wake = {SignalWakeFd(), POLLIN, 0};
     poll(&wake, 1, 50);

@@ -21,7 +21,7 @@ class PathProgramRunner : public ProgramRunner {
   explicit PathProgramRunner(std::function<void()> before_start = {},
                              std::chrono::milliseconds grace = std::chrono::seconds(2))
       : before_start_(std::move(before_start)), grace_(grace) {}
-  void Run(std::string_view program, std::string_view command_line) override;
+  int Run(std::string_view program, std::string_view command_line) override;
 
  private:
   std::function<void()> before_start_;

@@ -120,7 +120,7 @@ TEST_F(ProgramRunnerTest, AProgramIgnoringTheStopSignalIsKilledAfterTheGraceTime
     kill(getpid(), SIGTERM);
   });
   PathProgramRunner runner({}, std::chrono::milliseconds(200));
-  runner.Run("Exit", "win");
+  EXPECT_EQ(runner.Run("Exit", "win"), SIGTERM);  // so the run ends as a stopped one
   stopper.join();
   EXPECT_EQ(PendingStopSignal(), SIGTERM);
   ClearStopSignal();

@@ -37,7 +37,7 @@ class PageSpeaker : public Speaker {
 // A page starts no programs: the one the game runs at its end is not there.
 class NoPrograms : public ProgramRunner {
  public:
-  void Run(std::string_view, std::string_view) override {}
+  int Run(std::string_view, std::string_view) override { return 0; }
 };
 
 // The command line split at blanks, as the game's arguments.
