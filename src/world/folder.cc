@@ -132,9 +132,11 @@ MemoryDisk World::ScratchCopy() const {
 }
 
 bool IsPositionEntry(std::string_view entry) {
+  static const std::optional<std::string> config = PositionStore::MatchKey(kConfigName);
+  static const std::optional<std::string> log = PositionStore::MatchKey(kLogName);
   const auto key = PositionStore::MatchKey(entry);
   if (!key || !key->ends_with(".WPD")) return false;
-  return key != PositionStore::MatchKey(kConfigName) && key != PositionStore::MatchKey(kLogName);
+  return key != config && key != log;
 }
 
 World ReadWorld(Disk& disk) {
@@ -172,8 +174,11 @@ World ReadWorld(Disk& disk) {
     file.LoadLines();
     world.positions.push_back(std::move(file));
   }
-  std::stable_sort(world.positions.begin(), world.positions.end(),
-                   [](const PositionFile& a, const PositionFile& b) { return a.key < b.key; });
+  const auto by_key = [](const PositionFile& a, const PositionFile& b) { return a.key < b.key; };
+  // The entries came in byte order, which is mostly the order of their keys.
+  if (!std::is_sorted(world.positions.begin(), world.positions.end(), by_key)) {
+    std::stable_sort(world.positions.begin(), world.positions.end(), by_key);
+  }
   world.by_entry.reserve(world.positions.size());
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
     world.by_entry.emplace(world.positions[i].entry, i);

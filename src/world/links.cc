@@ -6,7 +6,10 @@ namespace vellumark::world {
 std::vector<Link> LinksOf(const PositionFile& file, GameProbe& probe) {
   std::vector<Link> links;
   auto add = [&](LinkKind kind, std::string label, int line, std::string target, bool marked) {
-    std::optional<std::string> entry = probe.EntryOf(target);
+    // The line-1 links without their markers often share one target.
+    std::optional<std::string> entry = !links.empty() && links.back().target == target
+                                           ? links.back().entry
+                                           : probe.EntryOf(target);
     links.push_back({kind, std::move(label), line, std::move(target), marked, std::move(entry)});
   };
   for (int i = 0; i < 6; ++i) {
