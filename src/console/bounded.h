@@ -29,6 +29,16 @@ class Str {
   Str(const std::string& text) : Str(std::string_view(text)) {}
   template <std::size_t M>
   Str(const Str<M>& other) : Str(other.view()) {}
+  Str(const Str&) = default;
+  // Only the bytes in use are copied: a text is mostly far shorter than its
+  // room, and a whole game state is copied and put back this way.
+  Str& operator=(const Str& other) {
+    if (this != &other) {
+      size_ = other.size_;
+      std::memcpy(data_.data(), other.data_.data(), size_);
+    }
+    return *this;
+  }
 
   Str& operator=(std::string_view text) {
     Assign(text);
