@@ -58,10 +58,14 @@ void TranscriptConsole::Write(std::string_view text) {
         at = run;
         continue;
       }
+      // The controls a terminal acts on are left out (CR ends every line).
+      if (line[at] == '\r' || line[at] == '\b' || line[at] == '\a') {
+        ++at;
+        continue;
+      }
       if (!steps) steps.emplace(line);
       const char32_t ch = steps->At(at);
       at += steps->LengthAt(at);
-      if (ch == U'\r' || ch == U'\b' || ch == U'\a') continue;
       AppendUtf8(pending_, Glyph(ch));
       line_has_text_ = true;
     }
