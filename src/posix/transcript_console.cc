@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "console/characters.h"
@@ -14,6 +16,22 @@ namespace vellumark {
 namespace {
 
 constexpr std::size_t kBufferBytes = 8192;
+
+// Where the run of printable ASCII (blank to tilde) that starts at `at` ends.
+// Eight bytes at a time: nearly everything the game writes is such text.
+std::size_t PrintableAsciiEnd(std::string_view line, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + at, sizeof word);
+    const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighBits;
+    const std::uint64_t above_tilde = ((word + kOnes * (127 - 0x7E)) | word) & kHighBits;
+    if ((below_blank | above_tilde) != 0) break;
+  }
+  while (at < line.size() && line[at] >= 32 && line[at] < 127) ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -50,8 +68,7 @@ void TranscriptConsole::Write(std::string_view text) {
     std::optional<CharacterSteps> steps;
     for (std::size_t at = 0; at < line.size();) {
       // A run of printable ASCII is copied at once.
-      std::size_t run = at;
-      while (run < line.size() && line[run] >= 32 && line[run] < 127) ++run;
+      const std::size_t run = PrintableAsciiEnd(line, at);
       if (run > at) {
         pending_.append(line.substr(at, run - at));
         line_has_text_ = true;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/characters.h"
 #include "console/run_end.h"
 #include "posix/signals.h"
 #include "harness.h"
@@ -43,6 +44,25 @@ class TranscriptTest : public ::testing::Test {
   int out_fd_ = -1;
   std::unique_ptr<TranscriptConsole> console_;
 };
+
+// Any byte anywhere in a line of ASCII is shown as that byte alone would be:
+// the fast copying of printable runs never lets one through unconverted.
+TEST_F(TranscriptTest, EveryByteAtEveryPlaceOfALineIsShownByItself) {
+  Open();
+  std::string expected;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\n') continue;
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string line = "abcdefghijklmnopqrst";
+      const std::string alone(1, static_cast<char>(byte));
+      line[at] = alone[0];
+      con().Write(line + "\n");
+      const bool dropped = byte == '\r' || byte == '\b' || byte == '\a';
+      expected += line.substr(0, at) + (dropped ? "" : ShownText(alone)) + line.substr(at + 1) + "\n";
+    }
+  }
+  EXPECT_EQ(Close(), expected);
+}
 
 TEST_F(TranscriptTest, WritesGlyphsAsUtf8AndNeverAnEscapeSequence) {
   const struct {
