@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/run_end.h"
 #include "harness.h"
 #include "location/room.h"
@@ -124,9 +125,9 @@ TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
 // A rewrite writes back every line as it was read: a UTF-8 line keeps its
 // first 100 characters whole, whatever their bytes.
 TEST(TakeAndDrop, RewriteKeepsLongLinesToTheirFirstHundredCharacters) {
-  auto times = [](std::string_view text, int n) {
+  auto utf8 = [](std::u32string_view text) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += text;
+    for (char32_t ch : text) AppendUtf8(out, ch);
     return out;
   };
   const struct {
@@ -134,10 +135,12 @@ TEST(TakeAndDrop, RewriteKeepsLongLinesToTheirFirstHundredCharacters) {
     std::string line2;
     std::string kept;
   } cases[] = {
-      {"61 characters of UTF-8", "a" + times("é", 60), "a" + times("é", 60)},
-      {"100 four-byte characters", times("😀", 100), times("😀", 100)},
-      {"120 characters of UTF-8", times("é", 120), times("é", 100)},
-      {"120 bytes of code page 437", times("\x82", 120), times("\x82", 100)},
+      {"61 characters of UTF-8", utf8(U"a" + std::u32string(60, U'é')),
+       utf8(U"a" + std::u32string(60, U'é'))},
+      {"100 four-byte characters", utf8(std::u32string(100, U'😀')),
+       utf8(std::u32string(100, U'😀'))},
+      {"120 characters of UTF-8", utf8(std::u32string(120, U'é')), utf8(std::u32string(100, U'é'))},
+      {"120 bytes of code page 437", std::string(120, '\x82'), std::string(100, '\x82')},
   };
   for (const auto& c : cases) {
     auto file = [&](std::string_view line2, std::string_view items) {
