@@ -54,7 +54,20 @@ std::vector<std::string> GameLines(std::string_view bytes) {
 }
 
 void FrozenDisk::Put(const std::string& name, std::shared_ptr<const std::string> content) {
-  if (contents_.insert_or_assign(name, std::move(content)).second) names_.push_back(name);
+  if (contents_.insert_or_assign(name, Held{std::move(content), std::nullopt}).second) {
+    names_.push_back(name);
+  }
+}
+
+void FrozenDisk::SetPosition(const std::string& name, std::size_t index) {
+  if (const auto found = contents_.find(name); found != contents_.end()) {
+    found->second.position = index;
+  }
+}
+
+std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
+  const auto found = contents_.find(name);
+  return found == contents_.end() ? std::nullopt : found->second.position;
 }
 
 void FrozenDisk::Reserve(std::size_t entries) {
@@ -65,12 +78,12 @@ void FrozenDisk::Reserve(std::size_t entries) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto found = contents_.find(name);
   if (found == contents_.end()) return nullptr;
-  return std::make_unique<MemorySource>(*found->second);
+  return std::make_unique<MemorySource>(*found->second.text);
 }
 
 std::shared_ptr<const std::string> FrozenDisk::Text(const std::string& name) const {
   const auto found = contents_.find(name);
-  return found == contents_.end() ? nullptr : found->second;
+  return found == contents_.end() ? nullptr : found->second.text;
 }
 
 namespace {
@@ -120,9 +133,9 @@ std::string PositionFile::Name() const {
   return dot == std::string::npos ? entry : entry.substr(0, dot);
 }
 
-const PositionFile* World::Find(std::string_view entry) const {
-  const auto found = by_entry.find(entry);
-  return found == by_entry.end() ? nullptr : &positions[found->second];
+const PositionFile* World::Find(const std::string& entry) const {
+  const auto index = frozen->PositionOf(entry);
+  return index ? &positions[*index] : nullptr;
 }
 
 MemoryDisk World::ScratchCopy() const {
@@ -145,6 +158,7 @@ World ReadWorld(Disk& disk) {
   std::vector<std::string> entries = disk.List();
   std::sort(entries.begin(), entries.end());
   world.frozen->Reserve(entries.size());
+  world.positions.reserve(entries.size());
   const auto config_key = PositionStore::MatchKey(kConfigName);
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
@@ -179,9 +193,8 @@ World ReadWorld(Disk& disk) {
   if (!std::is_sorted(world.positions.begin(), world.positions.end(), by_key)) {
     std::stable_sort(world.positions.begin(), world.positions.end(), by_key);
   }
-  world.by_entry.reserve(world.positions.size());
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
-    world.by_entry.emplace(world.positions[i].entry, i);
+    world.frozen->SetPosition(world.positions[i].entry, i);
   }
   return world;
 }

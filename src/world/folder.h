@@ -57,12 +57,21 @@ class FrozenDisk : public Disk {
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   // The text of `name`; nullptr when it holds none.
   std::shared_ptr<const std::string> Text(const std::string& name) const;
+  // Marks `name` as the position file of index `index` of its world.
+  void SetPosition(const std::string& name, std::size_t index);
+  // That index; nullopt for a file that is not a position file.
+  std::optional<std::size_t> PositionOf(const std::string& name) const;
   bool Replace(const std::string&, std::string_view) override { return true; }
   bool Append(const std::string&, std::string_view) override { return true; }
 
  private:
+  struct Held {
+    std::shared_ptr<const std::string> text;
+    std::optional<std::size_t> position;
+  };
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::shared_ptr<const std::string>> contents_;
+  // One table for both: a position is looked up right after the game opened it.
+  std::unordered_map<std::string, Held> contents_;
 };
 
 struct World {
@@ -73,19 +82,11 @@ struct World {
   // Every readable file the game can open, frozen for the checks.
   std::shared_ptr<FrozenDisk> frozen;
 
-  const PositionFile* Find(std::string_view entry) const;
+  const PositionFile* Find(const std::string& entry) const;
   // A copy of the frozen files to play a walkthrough on, over the same texts.
   MemoryDisk ScratchCopy() const;
 
-  // Hashes an entry the same whether it comes as a string or a view.
-  struct EntryHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view entry) const {
-      return std::hash<std::string_view>{}(entry);
-    }
-  };
-  // entry -> index into positions; filled by ReadWorld.
-  std::unordered_map<std::string, std::size_t, EntryHash, std::equal_to<>> by_entry;
+
 };
 
 // The lines of `bytes` as the game reads them, at their full length: what
