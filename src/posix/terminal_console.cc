@@ -54,18 +54,9 @@ void TerminalConsole::ClrScr() {
   // one never flushed: on the PC each write showed at once, and the flush is
   // only how this console batches its output. The bytes go out with the
   // next flush, together with the cleared screen.
-  if (!restored_) {
-    TakeTerminalChanges();
-    pending_ += painter_.KeepInScrollback(screen_);
-  }
-  screen_.Clear();
-  cleared_ = true;
+  if (!restored_) TakeTerminalChanges();
+  ClearScreen(!restored_);
 }
-
-void TerminalConsole::GotoXY(int column, int row) { screen_.GotoXY(column, row); }
-void TerminalConsole::TextColor(int n) { screen_.SetTextColor(n); }
-void TerminalConsole::TextBackground(int n) { screen_.SetBackground(n); }
-void TerminalConsole::Write(std::string_view text) { screen_.Write(text); }
 
 void TerminalConsole::RedrawIfAsked() {
   bool redraw = false;
@@ -88,16 +79,7 @@ void TerminalConsole::TakeTerminalChanges() {
 void TerminalConsole::Flush() {
   if (restored_) return;
   TakeTerminalChanges();
-  const int scrolled = cleared_ ? -1 : screen_.scrolled() - last_scrolled_;
-  cleared_ = false;
-  last_scrolled_ = screen_.scrolled();
-  std::string out;
-  out.swap(pending_);
-  out += painter_.Paint(screen_, scrolled);
-  if (screen_.bells() != last_bells_) {
-    last_bells_ = screen_.bells();
-    out += '\a';
-  }
+  const std::string out = TakeOutput();
   if (!out.empty() && !output_lost_) {
     const SuspendGuard guard;
     if (!TryWriteToFd(out_fd_, out)) {
@@ -129,8 +111,8 @@ int TerminalConsole::ReadByte(int timeout_ms) {
 
 std::string TerminalConsole::ReadLine() {
   Flush();
-  pending_scan_.reset();
   if (!raw_) {
+    ForgetOwedScan();
     std::optional<std::string> line = lines_->Next();
     if (!line) throw InputStopped{0};
     *line = std::string(FirstCharacters(*line, kMaxLine));
@@ -138,34 +120,19 @@ std::string TerminalConsole::ReadLine() {
     screen_.Write("\r\n");
     return *line;
   }
-  editor_.Start();
-  for (;;) {
-    const std::optional<Key> key = keys_->Next();
-    if (!key) throw InputStopped{0};
-    const LineEditor::Result result = editor_.Apply(*key);
-    if (result == LineEditor::Result::kEndOfInput) throw InputStopped{0};
-    Flush();
-    if (result == LineEditor::Result::kDone) return editor_.line();
-  }
+  return EditLine(*keys_);
 }
 
 char TerminalConsole::ReadKey() {
   Flush();
   if (const int signal = PendingStopSignal()) throw InputStopped{signal};
-  if (pending_scan_) {
-    const unsigned char code = *pending_scan_;
-    pending_scan_.reset();
-    return static_cast<char>(code);
-  }
+  if (const auto scan = TakeOwedScan()) return *scan;
   if (!raw_) {
     const std::optional<std::string> line = lines_->Next();
     if (!line) throw InputStopped{0};
     return line->empty() ? '\r' : (*line)[0];
   }
-  const std::optional<Key> key = keys_->Next();
-  if (!key) throw InputStopped{0};
-  if (key->extended()) pending_scan_ = key->scan;
-  return KeyByte(*key);
+  return NextKey(*keys_);
 }
 
 void TerminalConsole::Restore() {

@@ -3,21 +3,17 @@
 // standard input is the terminal too.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "console/console.h"
 #include "console/keys.h"
+#include "console/screen_console.h"
 #include "posix/line_source.h"
-#include "console/screen.h"
-#include "console/screen_painter.h"
 
 namespace vellumark {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public ScreenConsole {
  public:
   // Draws on `out_fd` (a terminal), in colour unless `colours` is off. Reads
   // keys from `in_fd` in raw mode when it is a terminal, otherwise whole
@@ -28,16 +24,10 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void ClrScr() override;
-  void GotoXY(int column, int row) override;
-  void TextColor(int n) override;
-  void TextBackground(int n) override;
-  void Write(std::string_view text) override;
   void Flush() override;
   std::string ReadLine() override;
   char ReadKey() override;
   void ReportFailure(std::string_view text) override;
-
-  const ScreenModel& screen() const { return screen_; }
 
   // Leaves the terminal as the game found it, with the last screen on it,
   // before another program uses it; the console writes nothing after this.
@@ -52,20 +42,12 @@ class TerminalConsole : public Console {
 
   int in_fd_;
   int out_fd_;
-  ScreenModel screen_;
-  ScreenPainter painter_;
-  std::string pending_;  // painted, not yet written: what clears sent to the scrollback
-  bool cleared_ = false;
-  int last_scrolled_ = 0;
-  int last_bells_ = 0;
   bool restored_ = false;
   bool output_lost_ = false;
 
   bool raw_ = false;
   std::unique_ptr<KeyDecoder> keys_;
-  LineEditor editor_{screen_};
   std::unique_ptr<LineSource> lines_;
-  std::optional<unsigned char> pending_scan_;
   std::string input_;
   std::size_t input_pos_ = 0;
 };
