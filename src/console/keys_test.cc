@@ -112,6 +112,17 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   return a;
 }
 
+// Typing `keys` ends the line as `line`; the screen shows what was kept, and
+// the cursor is on the next line.
+void ExpectTyped(const char* name, const std::vector<Key>& keys, const std::string& line) {
+  EditorRig rig;
+  EXPECT_EQ(rig.Type(keys), LineEditor::Result::kDone) << name;
+  EXPECT_EQ(rig.editor.line(), line) << name;
+  EXPECT_EQ(rig.screen.RowText(1), "? " + line) << name;
+  EXPECT_EQ(rig.screen.CursorRow(), 2) << name;
+  EXPECT_EQ(rig.screen.CursorColumn(), 1) << name;
+}
+
 std::vector<Key> Chars(std::u32string_view text) {
   std::vector<Key> keys;
   for (char32_t c : text) keys.push_back(Ch(c));
@@ -133,15 +144,7 @@ TEST(LineEditor, EditsAndEchoesLikeThePcLineInput) {
        "ab"},
       {"Down with no history does nothing", std::vector<Key>{Ext(scan::kDown)} + Keys("s\r"), "s"},
   };
-  for (const auto& c : cases) {
-    EditorRig rig;
-    EXPECT_EQ(rig.Type(c.keys), LineEditor::Result::kDone) << c.name;
-    EXPECT_EQ(rig.editor.line(), c.line) << c.name;
-    // The screen shows what was kept, and the cursor is on the next line.
-    EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
-    EXPECT_EQ(rig.screen.CursorRow(), 2) << c.name;
-    EXPECT_EQ(rig.screen.CursorColumn(), 1) << c.name;
-  }
+  for (const auto& c : cases) ExpectTyped(c.name, c.keys, c.line);
 }
 
 const Key kLeft = Ext(scan::kLeft), kRight = Ext(scan::kRight), kHome = Ext(scan::kHome),
@@ -189,14 +192,7 @@ TEST(LineEditor, MovesAndEditsInsideTheLineAsAShellDoes) {
                                                         Keys("\r"),
        "look"},
   };
-  for (const auto& c : cases) {
-    EditorRig rig;
-    EXPECT_EQ(rig.Type(c.keys), LineEditor::Result::kDone) << c.name;
-    EXPECT_EQ(rig.editor.line(), c.line) << c.name;
-    EXPECT_EQ(rig.screen.RowText(1), "? " + c.line) << c.name;
-    EXPECT_EQ(rig.screen.CursorRow(), 2) << c.name;
-    EXPECT_EQ(rig.screen.CursorColumn(), 1) << c.name;
-  }
+  for (const auto& c : cases) ExpectTyped(c.name, c.keys, c.line);
 }
 
 // Whatever keys come, the screen shows the prompt and the line as it stands,
