@@ -113,7 +113,10 @@ inline bool Contains(std::string_view text, std::string_view pattern) {
   return Pos(pattern, text) != 0;
 }
 inline bool BeginsWith(std::string_view text, std::string_view pattern) {
-  return !text.empty() && text.starts_with(pattern);  // as Pos(pattern, text) == 1
+  // As Pos(pattern, text) == 1; the first letters are compared before the
+  // rest, since most texts asked about differ there.
+  if (text.empty()) return false;
+  return pattern.empty() || (text[0] == pattern[0] && text.starts_with(pattern));
 }
 
 // Part of a text: `count` characters from the 1-based `start`, counted in

@@ -130,12 +130,8 @@ std::span<const CommandRow> CommandTable() { return kRows; }
 
 bool RowMatches(const Game& g, const CommandRow& row) {
   const std::string_view keyword = row.keyword == kTheKeyword ? g.Keyword.view() : row.keyword;
-  const std::string_view typed = g.Parword;
-  // Most rows are told apart by the first letter typed.
-  const bool found = row.match == kStart
-                         ? (keyword.empty() || (!typed.empty() && typed[0] == keyword[0])) &&
-                               BeginsWith(typed, keyword)
-                         : Contains(typed, keyword);
+  const bool found =
+      row.match == kStart ? BeginsWith(g.Parword, keyword) : Contains(g.Parword, keyword);
   return found && (row.condition == nullptr || row.condition(g));
 }
 

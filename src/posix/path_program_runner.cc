@@ -66,8 +66,13 @@ std::vector<std::string> Words(std::string_view text) {
 }  // namespace
 
 int PathProgramRunner::Run(std::string_view program, std::string_view command_line) {
+  RunAndWait(program, command_line);
+  return PendingStopSignal();
+}
+
+void PathProgramRunner::RunAndWait(std::string_view program, std::string_view command_line) {
   const std::string file = FindInPath(program);
-  if (file.empty()) return PendingStopSignal();
+  if (file.empty()) return;
   std::vector<std::string> words = Words(command_line);
   words.insert(words.begin(), std::string(program));
   std::vector<char*> argv;
@@ -95,7 +100,7 @@ int PathProgramRunner::Run(std::string_view program, std::string_view command_li
   const int rc = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return PendingStopSignal();
+  if (rc != 0) return;
 
   // Wait for it; a stop signal for this process is passed on once, and a
   // program that does not end within the grace time after it is killed, so
@@ -104,7 +109,7 @@ int PathProgramRunner::Run(std::string_view program, std::string_view command_li
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child || (done < 0 && errno != EINTR)) return PendingStopSignal();
+    if (done == child || (done < 0 && errno != EINTR)) return;
     DrainSignalWakeups();
     if (const int signal = PendingStopSignal(); signal != 0 && !deadline) {
       kill(child, signal);
@@ -114,7 +119,7 @@ int PathProgramRunner::Run(std::string_view program, std::string_view command_li
       kill(child, SIGKILL);
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      return PendingStopSignal();
+      return;
     }
     pollfd wake = {SignalWakeFd(), POLLIN, 0};
     poll(&wake, 1, 50);

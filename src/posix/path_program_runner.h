@@ -24,6 +24,8 @@ class PathProgramRunner : public ProgramRunner {
   int Run(std::string_view program, std::string_view command_line) override;
 
  private:
+  void RunAndWait(std::string_view program, std::string_view command_line);
+
   std::function<void()> before_start_;
   std::chrono::milliseconds grace_;
 };

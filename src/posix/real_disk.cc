@@ -199,7 +199,7 @@ class RealDisk : public Disk {
 
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     const bool fresh = std::exchange(types_fresh_, false);
-    const bool known = fresh && TypesWatched() && listed_ && !unsure_.contains(name);
+    const bool known = fresh && listed_ && !unsure_.contains(name);
     const int fd = known ? OpenKnownRegular(name) : OpenRegular(name);
     if (fd < 0) return nullptr;
     return std::make_unique<FdSource>(fd, name);
@@ -291,10 +291,13 @@ class RealDisk : public Disk {
       ::close(path);
       return -1;
     }
+    // An entry the watch keeps an eye on is vouched for once it shows itself
+    // a regular file (the entry itself, not a link to one).
     struct stat own;
-    if (TypesWatched() && ::fstatat(dir_, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(own.st_mode) && own.st_ino == named.st_ino && own.st_dev == named.st_dev) {
-      unsure_.erase(name);  // the entry itself, not a link to it
+    if (listed_ && unsure_.contains(name) &&
+        ::fstatat(dir_, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(own.st_mode) &&
+        own.st_ino == named.st_ino && own.st_dev == named.st_dev) {
+      unsure_.erase(name);
     }
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     char through[64];
