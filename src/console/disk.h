@@ -97,6 +97,35 @@ class Disk {
   virtual Created Create(const std::string& name, std::string_view content);
 };
 
+// A disk that passes every call on to another, unchanged: the base of disks
+// that add something to a few calls, so that none of the others (a create
+// that must stay atomic, a lock) is ever left to a default by mistake.
+class ForwardingDisk : public Disk {
+ public:
+  explicit ForwardingDisk(Disk& below) : below_(below) {}
+
+  std::vector<std::string> List() override { return below_.List(); }
+  std::uint64_t Generation() override { return below_.Generation(); }
+  bool Settled() override { return below_.Settled(); }
+  FolderChanges Changes() override { return below_.Changes(); }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
+    return below_.OpenRead(name);
+  }
+  bool Replace(const std::string& name, std::string_view content) override {
+    return below_.Replace(name, content);
+  }
+  bool Append(const std::string& name, std::string_view content) override {
+    return below_.Append(name, content);
+  }
+  std::unique_ptr<FolderLock> Lock() override { return below_.Lock(); }
+  Created Create(const std::string& name, std::string_view content) override {
+    return below_.Create(name, content);
+  }
+
+ private:
+  Disk& below_;
+};
+
 // True for a name that can only mean an entry of the folder itself: not
 // empty, not "." or "..", without "/" or NUL, at most 255 bytes (the longest
 // entry name file systems keep). Every disk that stands for a real folder

@@ -10,34 +10,30 @@
 
 namespace vellumark {
 
-class OutputFirstDisk : public Disk {
+class OutputFirstDisk : public ForwardingDisk {
  public:
-  OutputFirstDisk(Disk& disk, Console& console) : disk_(disk), console_(console) {}
+  OutputFirstDisk(Disk& disk, Console& console) : ForwardingDisk(disk), console_(console) {}
 
-  std::vector<std::string> List() override { return disk_.List(); }
-  std::uint64_t Generation() override { return disk_.Generation(); }
-  bool Settled() override { return disk_.Settled(); }
-  FolderChanges Changes() override { return disk_.Changes(); }
-  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
-    return disk_.OpenRead(name);
-  }
   bool Replace(const std::string& name, std::string_view content) override {
     console_.Flush();
-    return disk_.Replace(name, content);
+    return ForwardingDisk::Replace(name, content);
   }
   bool Append(const std::string& name, std::string_view content) override {
     console_.Flush();
-    return disk_.Append(name, content);
+    return ForwardingDisk::Append(name, content);
+  }
+  Created Create(const std::string& name, std::string_view content) override {
+    console_.Flush();
+    return ForwardingDisk::Create(name, content);
   }
   // Shown before the lock is taken too: a terminal that is slow to take the
   // output (or paused) must not keep other games in the folder waiting.
   std::unique_ptr<FolderLock> Lock() override {
     console_.Flush();
-    return disk_.Lock();
+    return ForwardingDisk::Lock();
   }
 
  private:
-  Disk& disk_;
   Console& console_;
 };
 

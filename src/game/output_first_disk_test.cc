@@ -29,6 +29,12 @@ class LoggingDisk : public MemoryDisk {
     log_.events += "lock ";
     return MemoryDisk::Lock();
   }
+  Created Create(const std::string& name, std::string_view content) override {
+    log_.events += "create ";
+    if (Get(name)) return Created::kExisted;
+    Put(name, std::string(content));
+    return Created::kNew;
+  }
   bool Replace(const std::string& name, std::string_view content) override {
     log_.events += "replace ";
     return MemoryDisk::Replace(name, content);
@@ -54,6 +60,19 @@ TEST(OutputFirstDisk, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
   ASSERT_TRUE(disk.Replace("Road.wpd", "new"));
   ASSERT_TRUE(disk.Append("Vellog.wpd", "record"));
   EXPECT_EQ(log.events, "flush replace flush append ");
+  EXPECT_EQ(*files.Get("Road.wpd"), "new");
+}
+
+// A create reaches the disk below as a create, so it stays that disk's own
+// (on a real folder: atomic, never replacing an entry that appeared just now).
+TEST(OutputFirstDisk, CreatesWithTheDiskBelowsOwnCreate) {
+  Log log;
+  LoggingConsole console(log);
+  LoggingDisk files(log);
+  OutputFirstDisk disk(files, console);
+  EXPECT_EQ(disk.Create("Road.wpd", "new"), Created::kNew);
+  EXPECT_EQ(disk.Create("Road.wpd", "other"), Created::kExisted);
+  EXPECT_EQ(log.events, "flush create flush create ");
   EXPECT_EQ(*files.Get("Road.wpd"), "new");
 }
 

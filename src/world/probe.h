@@ -19,33 +19,18 @@ namespace vellumark::world {
 
 // Passes everything on to the world's disk and keeps the name of the entry
 // it last opened: which entry a name found, without asking the store again.
-class OpeningDisk : public Disk {
+class OpeningDisk : public ForwardingDisk {
  public:
-  explicit OpeningDisk(Disk& disk) : disk_(disk) {}
+  explicit OpeningDisk(Disk& disk) : ForwardingDisk(disk) {}
   const std::string& last_opened() const { return last_opened_; }
 
-  std::vector<std::string> List() override { return disk_.List(); }
-  std::uint64_t Generation() override { return disk_.Generation(); }
-  bool Settled() override { return disk_.Settled(); }
-  FolderChanges Changes() override { return disk_.Changes(); }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
-    auto source = disk_.OpenRead(name);
+    auto source = ForwardingDisk::OpenRead(name);
     if (source) last_opened_ = name;
     return source;
   }
-  bool Replace(const std::string& name, std::string_view content) override {
-    return disk_.Replace(name, content);
-  }
-  bool Append(const std::string& name, std::string_view content) override {
-    return disk_.Append(name, content);
-  }
-  std::unique_ptr<FolderLock> Lock() override { return disk_.Lock(); }
-  Created Create(const std::string& name, std::string_view content) override {
-    return disk_.Create(name, content);
-  }
 
  private:
-  Disk& disk_;
   std::string last_opened_;
 };
 
