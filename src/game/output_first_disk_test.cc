@@ -48,11 +48,15 @@ class LoggingDisk : public MemoryDisk {
   Log& log_;
 };
 
-TEST(OutputFirstDisk, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
+// An output-first disk over a logging disk, its console logging to the same log.
+struct OutputFirstDiskTest : ::testing::Test {
   Log log;
-  LoggingConsole console(log);
-  LoggingDisk files(log);
-  OutputFirstDisk disk(files, console);
+  LoggingConsole console{log};
+  LoggingDisk files{log};
+  OutputFirstDisk disk{files, console};
+};
+
+TEST_F(OutputFirstDiskTest, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
   files.Put("Road.wpd", "r");
   ASSERT_NE(disk.OpenRead("Road.wpd"), nullptr);
   EXPECT_EQ(disk.List().size(), 1u);
@@ -65,11 +69,7 @@ TEST(OutputFirstDisk, ShowsTheOutputBeforeEveryChangeAndOnlyThen) {
 
 // A create reaches the disk below as a create, so it stays that disk's own
 // (on a real folder: atomic, never replacing an entry that appeared just now).
-TEST(OutputFirstDisk, CreatesWithTheDiskBelowsOwnCreate) {
-  Log log;
-  LoggingConsole console(log);
-  LoggingDisk files(log);
-  OutputFirstDisk disk(files, console);
+TEST_F(OutputFirstDiskTest, CreatesWithTheDiskBelowsOwnCreate) {
   EXPECT_EQ(disk.Create("Road.wpd", "new"), Created::kNew);
   EXPECT_EQ(disk.Create("Road.wpd", "other"), Created::kExisted);
   EXPECT_EQ(log.events, "flush create flush create ");
@@ -78,11 +78,7 @@ TEST(OutputFirstDisk, CreatesWithTheDiskBelowsOwnCreate) {
 
 // The output goes out before the lock is taken, never while other games wait
 // for it; under the lock only the file change itself is left to do.
-TEST(OutputFirstDisk, TakesTheFolderLockOfTheDiskBelowAfterShowingTheOutput) {
-  Log log;
-  LoggingConsole console(log);
-  LoggingDisk files(log);
-  OutputFirstDisk disk(files, console);
+TEST_F(OutputFirstDiskTest, TakesTheFolderLockOfTheDiskBelowAfterShowingTheOutput) {
   {
     const auto lock = disk.Lock();
     EXPECT_NE(lock, nullptr);
