@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <random>
 #include <unordered_set>
@@ -19,6 +18,7 @@
 #include "posix/folder_lock.h"
 #include "posix/folder_watch.h"
 #include "posix/real_disk.h"
+#include "posix/regular_open.h"
 #include "posix/signals.h"
 
 namespace vellumark {
@@ -299,19 +299,9 @@ class RealDisk : public Disk {
         own.st_ino == named.st_ino && own.st_dev == named.st_dev) {
       unsure_.erase(name);
     }
-    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    char through[64];
-    std::snprintf(through, sizeof through, "/proc/self/fd/%d", path);
-    int fd = ::open(through, kFlags);
-    // Without /proc: the entry again, which must still be that same file.
-    if (fd < 0 && errno == ENOENT) fd = OpenInside(name, kFlags);
+    const int fd =
+        OpenThroughHandle(path, named, [&](int flags) { return OpenInside(name, flags); });
     ::close(path);
-    struct stat opened;
-    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-                    opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)) {
-      ::close(fd);
-      return -1;
-    }
     return fd;
   }
 

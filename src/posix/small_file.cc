@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "posix/regular_open.h"
 
 namespace vellumark {
 namespace {
@@ -43,18 +44,12 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     error = "larger than " + std::to_string(max_bytes) + " bytes";
     return std::nullopt;
   }
-  char through[64];
-  std::snprintf(through, sizeof through, "/proc/self/fd/%d", named.get());
-  int fd = ::open(through, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  const Descriptor file(fd);
-  struct stat opened;
-  if (file.get() < 0 || ::fstat(file.get(), &opened) != 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
-    error = "not a regular file";
+  errno = 0;
+  const Descriptor file(OpenThroughHandle(
+      named.get(), st, [&path](int flags) { return ::open(path.c_str(), flags); }));
+  if (file.get() < 0) {
+    // A failed open says why; a file that changed under the name does not.
+    error = errno != 0 ? std::strerror(errno) : "not a regular file";
     return std::nullopt;
   }
   // The size may have grown since it was looked at: read one byte more than allowed.
