@@ -265,7 +265,7 @@ bool PutDownAtEnd(Game& g) {
 
 void LookatItem(Game& g) {
   g.NoWayPending = false;
-  g.Oldposition = g.LoadedPosition;  // as for READ: where the lines shown come from
+  SetLinkFallback(g);
   Trace(g, "LookatItem");
   g.Parword.clear();
   WriteLn(g);

@@ -18,16 +18,8 @@ void FollowStarLink(Game& g) {
   SeeRoom(g);
 }
 
-// A direction earlier on the line may have named a place that nothing has
-// loaded (or nothing at all). The link is read from the lines in memory, so a
-// target without a file must leave the player where those lines come from:
-// that is the fallback. The link led nowhere when the player is still where
-// the line had put him, or back at that fallback.
-Str<100> FallBackToTheLocationShown(Game& g) {
-  const Str<100> before = g.Position;
-  g.Oldposition = g.LoadedPosition;
-  return before;
-}
+// The link led nowhere when the player is still where the line had put him,
+// or back at the fallback.
 bool LedNowhere(const Game& g, const Str<100>& before) {
   return g.Position == before || g.Position == g.Oldposition;
 }
@@ -35,7 +27,8 @@ bool LedNowhere(const Game& g, const Str<100>& before) {
 }  // namespace
 
 void ReadItem(Game& g) {
-  const Str<100> before = FallBackToTheLocationShown(g);
+  const Str<100> before = g.Position;
+  SetLinkFallback(g);
   Trace(g, "ReadItem");
   g.Parword.clear();
   WriteLn(g);
@@ -59,7 +52,8 @@ void ReadItem(Game& g) {
 }
 
 void Keylink(Game& g) {
-  const Str<100> before = FallBackToTheLocationShown(g);
+  const Str<100> before = g.Position;
+  SetLinkFallback(g);
   Trace(g, "Keylink");
   WriteLn(g);
   FollowStarLink(g);

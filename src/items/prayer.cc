@@ -3,6 +3,7 @@
 #include <string>
 
 #include "items/prayer_text.h"
+#include "location/room.h"
 
 namespace vellumark {
 namespace {
@@ -45,11 +46,9 @@ void Prayer(Game& g) {
   Trace(g, "Prayer");
   g.Parword.clear();
   WriteLn(g);
-  // The prayer is judged from the position the line has reached, but a move
-  // that cannot be made falls back to the location in memory: an earlier row
-  // (a direction) may have named a place without a file, or none at all.
+  // The prayer is judged from the position the line has reached.
   const Str<100> before = g.Position;
-  g.Oldposition = g.LoadedPosition;
+  SetLinkFallback(g);
   g.con.ClrScr();
   for (int i = 0; i < 4; ++i) WriteLn(g);
   WritePrayerScreen(g);

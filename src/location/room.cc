@@ -117,6 +117,11 @@ bool PositionLoads(Game& g, std::string_view name) {
   return !(file == ".wpd") && g.store.OpenRead(file) != nullptr;
 }
 
+void SetLinkFallback(Game& g) {
+  const bool loads = g.Position == g.LoadedPosition || PositionLoads(g, g.Position);
+  g.Oldposition = loads ? g.Position : g.LoadedPosition;
+}
+
 void MakeAddFile(Game& g) {
   Trace(g, "MakeAddFile");
   TextWriter file(LineEndFor(g));

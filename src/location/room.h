@@ -12,6 +12,11 @@ namespace vellumark {
 void GetRoom(Game& g, std::string_view name);
 // Whether GetRoom would find and open a file for `name`; loads nothing.
 bool PositionLoads(Game& g, std::string_view name);
+// Oldposition := Position, where a link that leads nowhere leaves the player.
+// When an earlier row of the line named a place that cannot be loaded (an
+// empty link, a name without a file), the location shown instead: the record
+// in memory comes from there, and a move back to nowhere would be no place.
+void SetLinkFallback(Game& g);
 // Writes the RoomRecord to the file named by FileName; exit code 4 on failure.
 // The file the record was loaded from keeps its line ends; any other gets CR LF.
 void MakeAddFile(Game& g);
