@@ -148,7 +148,10 @@ bool LoadCurrentLocation(Game& g) {
 
 void TakeItem(Game& g) {
   TraceHolding(g, "TakeItem");
-  if (g.HoldingItem) {
+  // TAKE alone (or with two blanks) names no item: there is nothing to take,
+  // so nothing held is put down and no file is written for it.
+  const bool named = !FirstWord(Copy(UpperCase(g.Parword), 6, Text::capacity())).empty();
+  if (g.HoldingItem && named) {
     NameCurrentFile(g);
     const Drop dropped = PutDown(g, true);
     // What cannot be put down here stays in the hand, and nothing is taken.
@@ -158,11 +161,15 @@ void TakeItem(Game& g) {
   Trace(g, "TakeItem");
   WriteLn(g);
   g.Oldposition = g.Position;
-  g.Item = UpperCase(g.Parword);
+  if (named) g.Item = UpperCase(g.Parword);  // when not, Item is what is held
   g.Parword = UpperCase(g.Line12);
-  TakeTheItem(g);
+  if (named) {
+    TakeTheItem(g);
+  } else {
+    g.NoWayPending = false;
+  }
   WriteLn(g);
-  if (!g.HoldingItem) {
+  if (!g.HoldingItem || !named) {
     WriteLn(g, "You can't take that.");
     WaitKey(g);
   }

@@ -53,10 +53,11 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
       // Before a take the held item is put down, whatever lies there.
       {"LAMP KEYS", "KEY", "TAKE LAMP", " KEYS KEY", "LAMP", true, false},
       {"LAMP KEY", "KEY", "TAKE LAMP", " KEY KEY", "LAMP", true, false},
-      // TAKE alone looks for an empty word, found in any non-empty line.
-      {"LAMP", nullptr, "TAKE", "LAMP", "", true, false},
-      {"LAMP", nullptr, "TAKE  LAMP", "LAMP", "", true, false},
+      // TAKE alone names no item: nothing is taken or put down, no file written.
+      {"lamp", nullptr, "TAKE", "lamp", "", false, true},
+      {"lamp", nullptr, "TAKE  LAMP", "lamp", "", false, true},
       {"", nullptr, "TAKE", "", "", false, true},
+      {"lamp", "KEY", "take", "lamp", "KEY", true, true},
       // DROP takes no word: it drops whatever is held.
       {"lamp", "SWORD", "drop lamp", "LAMP SWORD", "", false, false},
       {"", "SWORD", "DROP", " SWORD", "", false, false},
@@ -78,6 +79,20 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
     const bool refused = h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
     EXPECT_EQ(refused, c.refused) << c.items << " / " << c.typed;
   }
+}
+
+// A TAKE that names no item leaves every file as it was, also at the end of
+// the run, which has nothing to put down for it.
+TEST(TakeAndDrop, AnEmptyTakeChangesNoFile) {
+  Harness h;
+  h.WriteConfig("Start");
+  h.WriteFile("VelLOG.wpd", "");
+  const std::string start = "Start\r\nThe start.\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlamp keys\r\n";
+  h.WriteFile("Start.wpd", start);
+  h.console.AddInputs({"take", "k", "take  lamp", "k", "q"});
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_EQ(h.ReadFile("Start.wpd"), start);
+  EXPECT_EQ(testing::Occurrences(h.console.Transcript(), "You are holding"), 0);
 }
 
 // A rewrite changes line 12 and nothing else: the author's editor and a
