@@ -1,7 +1,8 @@
 # The game as a WebAssembly module for the player page: this is the
 # Emscripten build that the native build's `web` target configures in a
-# folder of its own. The module inlines its WebAssembly (one file) and waits
-# for the page without blocking it (Asyncify).
+# folder of its own. The module (vellumark-web.js and vellumark-web.wasm,
+# which the page's assembly gzips into the page) waits for the page without
+# blocking it (Asyncify).
 file(GLOB VELLUMARK_WEB_BRIDGE CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*_emscripten.cc)
 add_executable(vellumark-web ${PROJECT_SOURCE_DIR}/src/main/vellumark_web.cc ${VELLUMARK_WEB_BRIDGE})
 target_link_libraries(vellumark-web PRIVATE vellumark_web)
@@ -10,10 +11,11 @@ target_link_options(vellumark-web PRIVATE
   -sASYNCIFY
   # Room for the call stack of a game suspended deep inside a command.
   -sASYNCIFY_STACK_SIZE=65536
-  -sSINGLE_FILE
   -sMODULARIZE
   -sEXPORT_NAME=createVellumark
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=0
+  # The smallest code wasm-opt makes; the page's time goes to drawing, not to the game.
+  -Oz)
 set_target_properties(vellumark-web PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

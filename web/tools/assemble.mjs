@@ -1,37 +1,61 @@
 // Puts the player page together: the template with the terminal widget, the
 // styles, the game module and the page script inlined, so that one file
 // holds everything but the world, which `vellumark-world web` fills in.
+// The game's WebAssembly goes in gzipped; the browser unpacks it.
 //
-//   node tools/assemble.mjs MODULE.js OUT.html
+//   node tools/assemble.mjs MODULE.js OUT.html     (MODULE.wasm beside MODULE.js)
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { constants, gzipSync } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const [modulePath, outPath] = process.argv.slice(2);
-if (!modulePath || !outPath) {
+if (!modulePath || !outPath || !modulePath.endsWith('.js')) {
   console.error('usage: node tools/assemble.mjs MODULE.js OUT.html');
   process.exit(2);
 }
 
 const read = (path) => readFileSync(path, 'utf8');
-const xtermRoot = dirname(dirname(require.resolve('@xterm/xterm')));
-const xtermVersion = JSON.parse(read(join(xtermRoot, 'package.json'))).version;
-const license = read(join(xtermRoot, 'LICENSE')).trim().replace(/\*\//g, '* /');
+const packageRoot = (name) => dirname(require.resolve(`${name}/package.json`));
 
 // Inside a script element the text "</script" would end it early; "<\/" is
 // the same text to JavaScript.
 const script = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 const style = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
+// A package's ES module build (a third smaller than its UMD build) as a
+// classic script: one global `name` for what the module exports as `name`.
+// It must import nothing and export just that one name at its end.
+function moduleAsScript(pkg, file, name) {
+  const root = packageRoot(pkg);
+  const version = JSON.parse(read(join(root, 'package.json'))).version;
+  const license = read(join(root, 'LICENSE')).trim().replace(/\*\//g, '* /');
+  const code = read(join(root, 'lib', file)).replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n');
+  const exported = [...code.matchAll(/export\s*\{([^}]*)\}\s*;?/g)];
+  const binding = exported.length === 1 &&
+      exported[0][1].trim().match(new RegExp(`^([\\w$]+)\\s+as\\s+${name}$`));
+  if (!binding || /(^|[;}\s])import\s*[{*"'(\w]/.test(code) || code.includes('import.meta')) {
+    throw new Error(`${pkg}/lib/${file} is not one module that exports only ${name}`);
+  }
+  const body = code.slice(0, exported[0].index) + code.slice(exported[0].index + exported[0][0].length);
+  return script(`/* ${pkg} ${version}\n${license}\n*/\n` +
+                `var ${name} = (function () {\n'use strict';\n${body}\nreturn ${binding[1]};\n})();\n`);
+}
+
+// The WebAssembly as base64 of its gzip, for the browser's DecompressionStream.
+const wasm = readFileSync(modulePath.replace(/\.js$/, '.wasm'));
+const packed = gzipSync(wasm, { level: constants.Z_BEST_COMPRESSION }).toString('base64');
+
+const xtermRoot = packageRoot('@xterm/xterm');
 const parts = {
   '@@XTERM_CSS@@': style(read(join(xtermRoot, 'css', 'xterm.css'))),
   '@@PLAYER_CSS@@': style(read(join(here, '..', 'page', 'player.css'))),
-  '@@XTERM_JS@@': script(`/* xterm.js ${xtermVersion}\n${license}\n*/\n` +
-                         read(join(xtermRoot, 'lib', 'xterm.js'))),
-  '@@MODULE_JS@@': script(read(modulePath)),
+  '@@XTERM_JS@@': moduleAsScript('@xterm/xterm', 'xterm.mjs', 'Terminal'),
+  '@@MODULE_JS@@': script(`var vellumarkCode = "${packed}";\n` + read(modulePath) + '\n' +
+                          read(join(here, '..', 'page', 'unpack.js'))),
   '@@PLAYER_JS@@': script(read(join(here, '..', 'page', 'player.js'))),
 };
 
