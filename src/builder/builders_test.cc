@@ -88,7 +88,7 @@ TEST(BuildRoom, AConfirmedPassWritesTheTwelveTypedLines) {
             "Full Name of New Position\n"
             "Attic {DARK}\n"
             "FILE this position as... (1-8 Characters, no extension:)Attic\n"
-            "This will be saved as Attic.wpd for ease of editing in Wordpad\n"
+            "This will be saved as Attic.wpd for ease of editing in any text editor\n"
             "Describe (1 of 4)\nLow beams.\n"
             "Describe (2 of 4)\nA round window.\n"
             "Describe (3 of 4)\n\n"
@@ -251,7 +251,7 @@ TEST(Builders, NameTheFilesTheAnswerWouldReplace) {
        {"cellar", "Chapter one.", "", "", "", "Page2"},
        "\nThis replaces the file Cellar.wpd\nIs Page OK ?\n", {"Cellar.wpd"}},
       {"ZJUSTLIKE onto a room", JustLike, {"memo", "Hall", "", "Cellar"},
-       "Cellar\nThis will be saved as Cellar.wpd for ease of editing in Wordpad\n"
+       "Cellar\nThis will be saved as Cellar.wpd for ease of editing in any text editor\n"
        "This replaces the file Cellar.wpd\nReplace it ?\n",
        {"Cellar.wpd"}},
   };
@@ -310,7 +310,7 @@ TEST(JustLike, CopiesARoomUnderANewNameAndGoesThere) {
   EXPECT_NE(out.find("Press a key to continue...\n"
                      "Save As File Name(1-8 Characters, no extension):\n"
                      "Cellar2\n"
-                     "This will be saved as Cellar2.wpd for ease of editing in Wordpad\n"),
+                     "This will be saved as Cellar2.wpd for ease of editing in any text editor\n"),
             std::string::npos);
 }
 
@@ -377,7 +377,7 @@ TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
       "Insert READ in = Library READ*Shelf\n"
       "This page will be Filed As (1-8 Characters, no extension):\n"
       "Page1\n"
-      "This will be saved as Page1.wpd for ease of editing in Wordpad\n"
+      "This will be saved as Page1.wpd for ease of editing in any text editor\n"
       "Describe Page Line 1 (1 of 4)\nChapter one.\n"
       "Describe Page Line 2 (2 of 4)\nIt was dark.\n"
       "Describe Page Line 3 (3 of 4)\n\n"

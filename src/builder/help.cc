@@ -19,7 +19,8 @@ constexpr char kHorizontal = '\xCD';
 constexpr char kVertical = '\xBA';
 
 constexpr std::string_view kCredit = "by the Vellumark developers";
-constexpr std::string_view kWebAddress = "https://example.org/vellumark";
+// Where to read more: the manual page.
+constexpr std::string_view kWebAddress = "man vellumark";
 constexpr std::string_view kTitle = "Vellumark v. Beta 8.6   ";
 
 struct BodyLine {
@@ -35,7 +36,7 @@ constexpr bool FitsField(const BodyLine& line) {
 constexpr BodyLine kHelpBody[] = {
     {1, kTitle, kCredit},
     {1, "Vellumark runs and maintains TEXT ADVENTURE files."},
-    {1, "Vellumark operates on 12 line WordPad Files. (.wpd)"},
+    {1, "Vellumark operates on 12 line text files. (.wpd)"},
     {1, "Line 1 Current Position,Conditionals,@Previous Position."},
     {1, "Line 2 - 5 Description of Location."},
     {1, "Line 6 - 11 NSEWUD Position file.wpd to go to."},
@@ -49,8 +50,8 @@ constexpr BodyLine kUsageBody[] = {
     {1, kTitle, kCredit},
     {15, kWebAddress},
     {1, "Vellumark creates TEXT ADVENTURE files!"},
-    {1, "Vellumark operates on 12 line Wordpad Files! (.wpd)"},
-    {1, "When editing files for the first time,click \"ALWAYS USE\""},
+    {1, "Vellumark operates on 12 line text files! (.wpd)"},
+    {1, "Edit the files with any text editor you like."},
     {1, "Line 1 Current,READ*,? Conditional. @Previous Position"},
     {1, "Lines 2 - 5 hold the written description of the LOCATION"},
     {1, "Line 6 Filename of Position to N (North) (without .wpd)"},
@@ -62,7 +63,7 @@ constexpr BodyLine kUsageBody[] = {
     {1, "Line 12 Items held at this location."},
     {57, ""},
     {1, "Directions are N,S,E,W,U,D Read,Take,Drop,Help,Pray"},
-    {1, "Build your own Adventure from Wordpad files! It's easy!"},
+    {1, "Build your own Adventure in any text editor! It's easy!"},
 };
 
 template <std::size_t N>
@@ -77,7 +78,7 @@ static_assert(AllFit(kUsageBody), "a usage box line is wider than the box");
 static_assert(kCredit.size() <= 32 && kWebAddress.size() <= 42);
 
 constexpr std::string_view kHelpFooter[] = {
-    "****** Build your own Adventure from WordPad Files! *******",
+    "****** Build your own Adventure in any text editor! *******",
     "ZOUT displays the current room record.",
     "ZMODIFY modifies one line of a room record. (to change direction links)",
     "ZBUILD builds a location .wpd file from scratch.",

@@ -71,7 +71,7 @@ TEST(MakeFive, WritesFiveRoomsLinkedNorthAndSouthFromWhereItWasTyped) {
   const std::string dialogue =
       "Full Name of Room\nThe Tall Tower\n"
       "Give a base name: FILE AS... (1-7 Characters, no extension):Tower\n"
-      "This will be saved as Tower.wpd for ease of editing in Wordpad\n"
+      "This will be saved as Tower.wpd for ease of editing in any text editor\n"
       "Temporarily Describe (1 of 4)\nAlpha\n"
       "Describe (2 of 4)\nBeta\n"
       "Describe (3 of 4)\nGamma\n"

@@ -15,16 +15,16 @@ constexpr const char* kLogFile = "VelLOG.wpd";
 // The last lines of both configuration forms: who made the program and where
 // to find it.
 constexpr const char* kCredit = "Vellumark, a text adventure player and builder";
-constexpr const char* kSiteLabel = "Vellumark on the web:";
-constexpr const char* kSiteAddress = "https://example.org/vellumark";
+constexpr const char* kSiteLabel = "More about Vellumark:";
+constexpr const char* kSiteAddress = "man vellumark";
 
 constexpr const char* kFirstRunScreen[] = {
     "",
     "A small example set of TEXT ADVENTURE files has been created ! ",
     "",
-    "The position files are of type .wpd; edit them with Vellumark or WordPad.",
+    "The position files are of type .wpd; edit them in Vellumark or any text editor.",
     "",
-    "Have a look at them in WordPad to see how a location is made.",
+    "Have a look at them in any text editor to see how a location is made.",
     "",
     "The real fun is in making your own locations",
     "and linking them into an adventure of your own,",
@@ -40,7 +40,7 @@ constexpr const char* kFirstRunScreen[] = {
     "In this example ADVENTURE, get to SEVENTH HEAVEN, look, take what you find,",
     "and continue!",
     "",
-    "Click x at top right of this window, then Click on Vellumark again to play!",
+    "Start vellumark again to play!",
 };
 
 // The first run in a folder that already holds a world.

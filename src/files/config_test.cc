@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "console/run_end.h"
 #include "harness.h"
@@ -52,7 +54,7 @@ void ExpectMakerLines(const Lines& lines, std::size_t from) {
   EXPECT_FALSE(lines[from].empty());
   EXPECT_EQ(lines[from + 1], "");
   EXPECT_FALSE(lines[from + 2].empty());
-  EXPECT_EQ(lines[from + 3].rfind("https://", 0), 0u) << lines[from + 3];
+  EXPECT_EQ(lines[from + 3], "man vellumark");
 }
 
 // A world on an in-memory disk, whose writes can be made to fail.
@@ -84,11 +86,20 @@ TEST(FirstRun, InAnEmptyFolderWritesTheWorldTheConfigurationAndTheLog) {
   EXPECT_NE(screen.find("Have fun creating your own TEXT ADVENTURES!!!!!!\n"
                         "In this example ADVENTURE, get to SEVENTH HEAVEN, look, take what you "
                         "find,\nand continue!\n\n"
-                        "Click x at top right of this window, then Click on Vellumark again to "
-                        "play!\n"),
+                        "Start vellumark again to play!\n"),
             std::string::npos);
   // The run ends before the opening tune.
   EXPECT_TRUE(h.speaker.notes.empty());
+
+  // Every line fits the 80 columns, and none sends the reader to a program
+  // or a gesture that a Linux terminal does not have.
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    for (const char* foreign : {"WordPad", "Wordpad", "Click", "click", "window"}) {
+      EXPECT_EQ(line.find(foreign), std::string::npos) << line;
+    }
+  }
 }
 
 // A first run writes only names that no entry matches, and no example
