@@ -5,13 +5,21 @@ FUZZ      ?= build-fuzz
 GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build configure web test test-sanitize play bench fuzz package clean
+.PHONY: all build configure configure-play web test test-sanitize play bench fuzz package clean
 
 all: build
 
-# The generator is chosen only when the build folder is new.
+# The generator is chosen only when the build folder is new. Everything but
+# play wants the tests and benchmarks, so this turns them on, also in a
+# folder that `make play` made.
 configure:
-	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(GENERATOR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMARK_TESTS=ON -DVELLUMARK_BENCH=ON
+
+# Playing needs neither GoogleTest nor Google Benchmark: a build folder made
+# for play has the tests and benchmarks off; one that exists is kept as it is.
+PLAY_CMAKE_FLAGS ?=
+configure-play:
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF $(PLAY_CMAKE_FLAGS))
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,7 +39,9 @@ test-sanitize:
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-play: build
+# Builds the game alone, then starts it.
+play: configure-play
+	cmake --build $(BUILD) -j $(JOBS) --target vellumark
 	mkdir -p world
 	cd world && ../$(BUILD)/vellumark $(ARGS)
 

@@ -23,7 +23,7 @@ TEST(CommandLine, HelpAndVersionLeaveAnEmptyFolderEmpty) {
     std::vector<std::string> args;
     const char* begins;
   } cases[] = {
-      {VELLUMARK_BINARY, {"--help"}, "Usage: vellumark [/?] [/DEBUG] [/Pname]\n"},
+      {VELLUMARK_BINARY, {"--help"}, "Usage: vellumark [/?] [/DEBUG] [/Pname] [--no-sound]\n"},
       {VELLUMARK_BINARY, {"/debug", "--help"}, "Usage: vellumark "},
       {VELLUMARK_BINARY, {"--version"}, "vellumark "},
       {VELLUMARK_WORLD_BINARY, {"--help"}, "usage: vellumark-world check [FOLDER]\n"},
@@ -53,7 +53,7 @@ TEST(CommandLine, HelpInATerminalIsPlainTextAndWritesNothing) {
   TempDir dir;
   TmuxSession tmux(dir.path(), {"--help"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
-  EXPECT_EQ(tmux.Rows()[0], "Usage: vellumark [/?] [/DEBUG] [/Pname]") << tmux.Screen();
+  EXPECT_EQ(tmux.Rows()[0], "Usage: vellumark [/?] [/DEBUG] [/Pname] [--no-sound]") << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("man vellumark"), std::string::npos) << tmux.Screen();
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
   EXPECT_TRUE(Entries(dir.path()).empty());

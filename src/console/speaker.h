@@ -28,6 +28,12 @@ class SilentSpeaker : public Speaker {
   Clock& clock_;
 };
 
+// Sound turned off, or no device to play it: a note is over at once.
+class MutedSpeaker : public Speaker {
+ public:
+  void Play(std::uint16_t, std::chrono::microseconds) override {}
+};
+
 // Keeps every note for tests.
 class RecordingSpeaker : public Speaker {
  public:

@@ -19,6 +19,10 @@
 
 namespace vellumark {
 
+// Whether tunes are played. Off, a tune is neither heard nor waited for, so
+// the prompt comes at once.
+enum class Sound { kOn, kOff };
+
 // Everything a run reaches outside itself.
 struct Platform {
   Console& console;
@@ -27,6 +31,7 @@ struct Platform {
   Disk& disk;
   ProgramRunner& runner;
   std::vector<std::string> args;  // the command-line arguments, program name excluded
+  Sound sound = Sound::kOn;       // kOff: the player or the front end turned sound off
 };
 
 // The plain state of a run: values only, so a copy of it can be kept and put
@@ -65,6 +70,7 @@ struct GameState {
   bool QuitGame = false;
   bool DebugOn = false;
   bool ShowUsage = false;
+  bool SoundOff = false;  // --no-sound, or the front end has no sound
   bool NoWayPending = false;
   std::int16_t NoWayCount = 0;
   char LastKey = ' ';
@@ -84,7 +90,9 @@ struct GameState {
 // A run: its state and the services it reaches the world through.
 struct Game : GameState {
   explicit Game(Platform& p)
-      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {}
+      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {
+    SoundOff = p.sound == Sound::kOff;
+  }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 

@@ -34,6 +34,7 @@ void Tone(Game& g, int hertz, int milliseconds) {
                                            kMicrosecondsPerNominalMs);
   // The screen shows what led to the tune before it sounds.
   g.con.Flush();
+  if (g.SoundOff) return;
   if (hertz <= 18) {
     g.platform.clock.Sleep(duration);  // too low to sound: only the pause
     return;

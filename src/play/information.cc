@@ -10,7 +10,7 @@ namespace vellumark {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: vellumark [/?] [/DEBUG] [/Pname]\n"
+    "Usage: vellumark [/?] [/DEBUG] [/Pname] [--no-sound]\n"
     "\n"
     "Vellumark plays and builds text adventures in a terminal. The world is the\n"
     "folder it is started in: one .wpd text file per location, which any text\n"
@@ -21,6 +21,7 @@ constexpr const char* kHelp =
     "  /?         show the usage box and end (only as the first argument)\n"
     "  /DEBUG     show trace lines while playing\n"
     "  /Pname     start at position name (at most 8 characters), e.g. /PHEAVEN7\n"
+    "  --no-sound play no tunes, so nothing waits for them\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"

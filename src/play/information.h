@@ -4,9 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellumark {
+
+// Turns the tunes off, with their waits; anywhere on the command line.
+inline constexpr std::string_view kNoSoundSwitch = "--no-sound";
 
 // The version of this build, e.g. "8.6.0".
 std::string VersionNumber();

@@ -1,5 +1,8 @@
 #include "play/lifecycle.h"
 
+#include <string>
+#include <vector>
+
 #include "builder/help.h"
 #include "console/keys.h"
 #include "console/run_end.h"
@@ -95,7 +98,9 @@ void CheckParams(Game& g) {
   // control character stored in the configuration would break its lines.
   std::vector<std::string> given;
   for (const std::string& a : g.platform.args) given.push_back(CleanInputLine(a));
-  const std::vector<std::string> args = SplitAtBlanks(given);
+  std::vector<std::string> args = SplitAtBlanks(given);
+  // Not part of the joined command line: a /P name would run on into it.
+  if (std::erase(args, kNoSoundSwitch) > 0) g.SoundOff = true;
   if (!args.empty() && args[0] == "/?") {
     g.ShowUsage = true;
     EndShowUsage(g);

@@ -79,6 +79,8 @@ TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
       {{"/pheaven"}, "HEAVEN"},         {{"/PHEAVEN"}, "HEAVEN"},
       {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"x/Proad"}, "ROAD"},
       {{"/P heaven"}, "HEAVEN"},
+      // The sound switch is not part of the name, wherever it stands.
+      {{"/pheaven", "--no-sound"}, "HEAVEN"}, {{"--no-sound", "/pheaven"}, "HEAVEN"},
   };
   for (const auto& c : cases) {
     Harness h(c.args);
@@ -93,6 +95,47 @@ TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
     EXPECT_EQ(config[1], c.stored) << c.args[0];
     EXPECT_EQ(config[3], "ANGELFEATHER") << c.args[0];
     EXPECT_EQ(h.console.Transcript(), "") << c.args[0];
+  }
+}
+
+// Tunes hold the prompt back by their length, unless sound is off: then the
+// Heaven prompt comes with no pause at all, neither for the opening tune nor
+// for Heaven's own.
+TEST(RunGame, WithoutSoundNoTuneHoldsThePromptBack) {
+  using namespace std::chrono_literals;
+  struct Case {
+    std::vector<std::string> args;
+    Sound sound;
+    std::chrono::microseconds paused;  // before the first prompt
+  } cases[] = {
+      {{"/PHEAVEN"}, Sound::kOn, (43000 + 72000) * 50us},
+      {{"/PHEAVEN", "--no-sound"}, Sound::kOn, 0us},
+      {{"--no-sound", "/PHEAVEN"}, Sound::kOn, 0us},
+      {{"/PHEAVEN"}, Sound::kOff, 0us},  // what a front end without sound asks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Harness h;
+    ASSERT_EQ(h.Run(), 0);  // the first run writes the example world
+    h.console.ClearLog();
+    h.console.AddInput("q");
+    SilentSpeaker speaker(h.clock);  // a note is a pause of its length
+    Platform platform{h.console, speaker, h.clock, *h.disk, h.runner, c.args, c.sound};
+    ASSERT_EQ(RunGame(platform), 0);
+
+    std::chrono::microseconds paused{0};
+    bool prompted = false;
+    for (const auto& e : h.console.events()) {
+      if (e.kind == ScriptedConsole::Event::kReadLine) {
+        prompted = true;
+        break;
+      }
+      if (e.kind == ScriptedConsole::Event::kPause) paused += std::chrono::microseconds(e.a);
+    }
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(paused, c.paused);
+    EXPECT_NE(h.console.Transcript().find("Moves: 1 NSEWUDHQ ?:"), std::string::npos);
+    EXPECT_NE(h.console.Transcript().find("Heaven"), std::string::npos);
   }
 }
 
@@ -225,7 +268,7 @@ TEST(InformationRequest, HelpAndVersionWhereverTheyStand) {
   EXPECT_EQ(InformationRequest({"--version"}), VersionText());
   const auto help = InformationRequest({"/debug", "--help", "--version"});
   ASSERT_TRUE(help.has_value());
-  for (const char* named : {"/?", "/DEBUG", "/Pname", "--version", "man vellumark"}) {
+  for (const char* named : {"/?", "/DEBUG", "/Pname", "--no-sound", "--version", "man vellumark"}) {
     EXPECT_NE(help->find(named), std::string::npos) << named;
   }
 }

@@ -64,7 +64,7 @@ FrontEnd OpenFrontEnd() {
     f.release_terminal = [console = terminal.get()] { console->ReleaseTerminal(); };
     f.console = std::move(terminal);
     f.clock = std::make_unique<SystemClock>();
-    f.speaker = MakeSystemSpeaker(*f.clock);
+    f.speaker = MakeSystemSpeaker();
   } else {
     f.console = std::make_unique<TranscriptConsole>(STDOUT_FILENO, STDIN_FILENO);
     f.clock = std::make_unique<NoWaitClock>();

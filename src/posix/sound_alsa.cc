@@ -23,7 +23,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaSpeaker : public Speaker {
  public:
-  AlsaSpeaker(Clock& clock, std::string device) : clock_(clock), device_(std::move(device)) {}
+  explicit AlsaSpeaker(std::string device) : device_(std::move(device)) {}
   ~AlsaSpeaker() override {
     if (pcm_ != nullptr) {
       // Lets the last note finish, unless the player asked to stop.
@@ -41,14 +41,9 @@ class AlsaSpeaker : public Speaker {
   void Play(std::uint16_t hertz, std::chrono::microseconds duration) override {
     // After a stop signal the tune is cut short, as the clock cuts pauses.
     if (duration.count() <= 0 || PendingStopSignal() != 0) return;
-    const std::uint64_t frames =
-        static_cast<std::uint64_t>(duration.count()) * kAlsaSampleRate / 1000000;
-    std::uint64_t done = 0;
-    if (Open()) done = Write(hertz, frames);
-    if (done < frames && PendingStopSignal() == 0) {
-      clock_.Sleep(std::chrono::microseconds(
-          static_cast<std::int64_t>((frames - done) * 1000000 / kAlsaSampleRate)));
-    }
+    // Without a device there is no sound to wait for: the prompt comes at once.
+    if (!Open()) return;
+    Write(hertz, static_cast<std::uint64_t>(duration.count()) * kAlsaSampleRate / 1000000);
   }
 
  private:
@@ -127,7 +122,6 @@ class AlsaSpeaker : public Speaker {
     return half_periods % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
   }
 
-  Clock& clock_;
   std::string device_;
   snd_pcm_t* pcm_ = nullptr;
   bool failed_ = false;
@@ -135,8 +129,8 @@ class AlsaSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> MakeAlsaSpeaker(Clock& clock, std::string device) {
-  return std::make_unique<AlsaSpeaker>(clock, std::move(device));
+std::unique_ptr<Speaker> MakeAlsaSpeaker(std::string device) {
+  return std::make_unique<AlsaSpeaker>(std::move(device));
 }
 
 }  // namespace vellumark

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "console/clock.h"
 #include "console/speaker.h"
 
 namespace vellumark {
@@ -15,8 +14,8 @@ inline constexpr unsigned kAlsaSampleRate = 48000;
 // A speaker on the ALSA playback device `device`: a PCM name such as
 // "default", or a plugin string such as "file:'out.wav',wav". The device is
 // opened at the first note. Where it is missing or fails, that note and every
-// later one is a silent pause of its length on `clock`; nothing is reported.
-// Notes of 18 Hz or less are silence of their length.
-std::unique_ptr<Speaker> MakeAlsaSpeaker(Clock& clock, std::string device);
+// later one is over at once, so no tune holds the game back; nothing is
+// reported. Notes of 18 Hz or less are silence of their length.
+std::unique_ptr<Speaker> MakeAlsaSpeaker(std::string device);
 
 }  // namespace vellumark

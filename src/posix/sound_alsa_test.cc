@@ -79,11 +79,11 @@ TEST(AlsaSpeaker, PlaysTheOpeningTuneAsSquareWavesOfItsNotes) {
     FixedClock clock;
     MemoryDisk disk;
     RecordingProgramRunner runner;
-    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(clock, FileDevice(wav));
+    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(FileDevice(wav));
     Platform platform{console, *speaker, clock, disk, runner, {}};
     Game g(platform);
     FluteTune(g);
-    if (!clock.sleeps.empty()) GTEST_SKIP() << "ALSA's file device is not available here";
+    if (!std::filesystem::exists(wav)) GTEST_SKIP() << "ALSA's file device is not available here";
   }  // closing the device completes the file
 
   const std::vector<std::int16_t> samples = WavSamples(wav);
@@ -107,10 +107,10 @@ TEST(AlsaSpeaker, LowNotesAreSilenceAndOthersSquareWaves) {
   const auto wav = dir.path() / "low.wav";
   {
     FixedClock clock;
-    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(clock, FileDevice(wav));
+    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(FileDevice(wav));
     speaker->Play(18, 100ms);
     speaker->Play(440, 100ms);
-    if (!clock.sleeps.empty()) GTEST_SKIP() << "ALSA's file device is not available here";
+    if (!std::filesystem::exists(wav)) GTEST_SKIP() << "ALSA's file device is not available here";
   }
   const std::vector<std::int16_t> samples = WavSamples(wav);
   ASSERT_EQ(samples.size(), 9600u);
@@ -129,28 +129,27 @@ TEST(AlsaSpeaker, AStopSignalCutsTheTuneShort) {
   const auto wav = dir.path() / "stopped.wav";
   InstallSignalHandling();
   {
-    FixedClock clock;
-    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(clock, FileDevice(wav));
+    std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(FileDevice(wav));
     speaker->Play(440, 100ms);
-    if (!clock.sleeps.empty()) GTEST_SKIP() << "ALSA's file device is not available here";
+    if (!std::filesystem::exists(wav)) GTEST_SKIP() << "ALSA's file device is not available here";
     raise(SIGINT);
     speaker->Play(262, 100ms);
     speaker->Play(330, 100ms);
-    EXPECT_TRUE(clock.sleeps.empty()) << "no silent rest either";
   }
   ClearStopSignal();
   EXPECT_EQ(WavSamples(wav).size(), 4800u);
 }
 
-TEST(AlsaSpeaker, WithoutADeviceEachNoteIsASilentPauseOfItsLength) {
-  FixedClock clock;
-  std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker(clock, "vellumark_no_such_device");
+// No device, no sound to wait for: a note of a whole day is over at once
+// (a wait would hold the test until its time-out), and ALSA's complaints
+// stay off the player's terminal.
+TEST(AlsaSpeaker, WithoutADeviceEveryNoteIsOverAtOnce) {
+  std::unique_ptr<Speaker> speaker = MakeAlsaSpeaker("vellumark_no_such_device");
   ::testing::internal::CaptureStderr();
-  speaker->Play(440, 100ms);
-  speaker->Play(262, 2500us);
-  speaker->Play(10, 50ms);
+  speaker->Play(440, 24h);
+  speaker->Play(262, 24h);
+  speaker->Play(10, 24h);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(clock.sleeps, (std::vector<std::chrono::microseconds>{100ms, 2500us, 50ms}));
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 
 namespace vellumark {
 
-std::unique_ptr<Speaker> MakeSystemSpeaker(Clock& clock) {
+std::unique_ptr<Speaker> MakeSystemSpeaker() {
 #ifdef VELLUMARK_HAVE_ALSA
-  return MakeAlsaSpeaker(clock, "default");
+  return MakeAlsaSpeaker("default");
 #else
-  return std::make_unique<SilentSpeaker>(clock);
+  return std::make_unique<MutedSpeaker>();
 #endif
 }
 

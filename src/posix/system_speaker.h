@@ -1,14 +1,13 @@
 // The machine's speaker: real sound where the system has a sound service,
-// otherwise silent pauses of the same length.
+// otherwise none, and no waiting for it.
 #pragma once
 
 #include <memory>
 
-#include "console/clock.h"
 #include "console/speaker.h"
 
 namespace vellumark {
 
-std::unique_ptr<Speaker> MakeSystemSpeaker(Clock& clock);
+std::unique_ptr<Speaker> MakeSystemSpeaker();
 
 }  // namespace vellumark

@@ -269,7 +269,9 @@
   }
   function tone(hertz, ms) {
     if (stopping) return Promise.resolve(WAIT_STOPPED);
-    if (!audio || audio.state !== 'running' || muted || hertz <= 18) return wait(ms, false);
+    // Sound off: no note and no wait, as with the game's --no-sound.
+    if (muted) return Promise.resolve(WAIT_TIMEOUT);
+    if (!audio || audio.state !== 'running' || hertz <= 18) return wait(ms, false);
     const start = Math.max(audio.currentTime, audioCursor);
     const end = start + ms / 1000;
     const osc = audio.createOscillator();
