@@ -38,7 +38,11 @@ Created Disk::Create(const std::string& name, std::string_view content) {
   return Replace(name, content) ? Created::kNew : Created::kFailed;
 }
 
-std::unique_ptr<FolderLock> MemoryDisk::Lock() {
+std::unique_ptr<FolderLock> MemoryDisk::Lock(const LockWait& wait) {
+  for (bool told = false; held_elsewhere && held_elsewhere();) {
+    if (!told && wait.still_waiting) wait.still_waiting();
+    told = true;
+  }
   ++locks_taken_;
   return std::make_unique<MemoryLock>(locked_);
 }

@@ -60,6 +60,17 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// How a game waits for the folder's lock.
+struct LockWait {
+  // Called once when the lock has not come within a second, so the player
+  // learns why nothing happens.
+  std::function<void()> still_waiting;
+  // The run is already ending after a stop signal (or the end of input):
+  // only a further stop signal ends this wait, as the first one did any wait
+  // during play.
+  bool ending = false;
+};
+
 // What a create-only write found.
 enum class Created { kNew, kExisted, kFailed };
 
@@ -88,9 +99,11 @@ class Disk {
   virtual bool Replace(const std::string& name, std::string_view content) = 0;
   // Appends to an entry, creating it when missing. false on any failure.
   virtual bool Append(const std::string& name, std::string_view content) = 0;
-  // Waits until no other game holds the folder's lock and takes it. A folder
-  // that no other game can reach needs none (nullptr).
-  virtual std::unique_ptr<FolderLock> Lock() { return nullptr; }
+  // Waits as long as another game or program holds the folder's lock, then
+  // takes it. A stop signal ends the wait (see LockWait): InputStopped is
+  // thrown and nothing is taken. nullptr for a folder that no other game can
+  // reach or whose file system cannot lock it: the change goes on without.
+  virtual std::unique_ptr<FolderLock> Lock(const LockWait&) { return nullptr; }
 
   // Creates an entry with `content` only when no entry of that name exists;
   // one that exists, of whatever kind, keeps every byte.
@@ -117,7 +130,7 @@ class ForwardingDisk : public Disk {
   bool Append(const std::string& name, std::string_view content) override {
     return below_.Append(name, content);
   }
-  std::unique_ptr<FolderLock> Lock() override { return below_.Lock(); }
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override { return below_.Lock(wait); }
   Created Create(const std::string& name, std::string_view content) override {
     return below_.Create(name, content);
   }
@@ -140,7 +153,7 @@ class MemoryDisk : public Disk {
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   bool Replace(const std::string& name, std::string_view content) override;
   bool Append(const std::string& name, std::string_view content) override;
-  std::unique_ptr<FolderLock> Lock() override;
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override;
 
   // Direct access for tests.
   void Put(const std::string& name, std::string content);
@@ -152,6 +165,9 @@ class MemoryDisk : public Disk {
   bool fail_writes = false;
   // Called before every OpenRead, as another writer at that moment.
   std::function<void(const std::string& name)> before_open;
+  // Asked while a game waits for the lock: true while another game holds it
+  // (it may also throw InputStopped, as a stop signal during the wait).
+  std::function<bool()> held_elsewhere;
   // The lock is held now; how often it was taken.
   bool locked() const { return locked_; }
   int locks_taken() const { return locks_taken_; }

@@ -100,6 +100,11 @@ struct Game : GameState {
   Console& con;
   OutputFirstDisk disk;  // every file the run reads or writes goes through here
   PositionStore store;
+  // The run is ending (after a stop signal, the end of input or a failure):
+  // only a further stop signal ends a wait for the world's lock.
+  bool ending = false;
+  // WorldLocks held now (game/world_lock.h).
+  int world_locks = 0;
 };
 
 // Adds 1 to a 16-bit counter, wrapping 32767 to -32768.

@@ -28,9 +28,9 @@ class OutputFirstDisk : public ForwardingDisk {
   }
   // Shown before the lock is taken too: a terminal that is slow to take the
   // output (or paused) must not keep other games in the folder waiting.
-  std::unique_ptr<FolderLock> Lock() override {
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override {
     console_.Flush();
-    return ForwardingDisk::Lock();
+    return ForwardingDisk::Lock(wait);
   }
 
  private:

@@ -25,9 +25,9 @@ class LoggingConsole : public ScriptedConsole {
 class LoggingDisk : public MemoryDisk {
  public:
   explicit LoggingDisk(Log& log) : log_(log) {}
-  std::unique_ptr<FolderLock> Lock() override {
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override {
     log_.events += "lock ";
-    return MemoryDisk::Lock();
+    return MemoryDisk::Lock(wait);
   }
   Created Create(const std::string& name, std::string_view content) override {
     log_.events += "create ";
@@ -80,7 +80,7 @@ TEST_F(OutputFirstDiskTest, CreatesWithTheDiskBelowsOwnCreate) {
 // for it; under the lock only the file change itself is left to do.
 TEST_F(OutputFirstDiskTest, TakesTheFolderLockOfTheDiskBelowAfterShowingTheOutput) {
   {
-    const auto lock = disk.Lock();
+    const auto lock = disk.Lock({});
     EXPECT_NE(lock, nullptr);
     EXPECT_TRUE(files.locked());
   }

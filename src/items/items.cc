@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/run_end.h"
+#include "game/world_lock.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -99,6 +100,12 @@ Drop PutDown(Game& g, bool even_if_here) {
   return Drop::kDropped;
 }
 
+// A position name as the player knows it: a link target is padded to 8.
+std::string_view WithoutTrailingBlanks(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
 void SayNoRoom(Game& g) {
   WriteLn(g, "There is no room here for " + g.Item.str() + ".");
   WaitKey(g);
@@ -151,6 +158,10 @@ void TakeItem(Game& g) {
   // TAKE alone (or with two blanks) names no item: there is nothing to take,
   // so nothing held is put down and no file is written for it.
   const bool named = !FirstWord(Copy(UpperCase(g.Parword), 6, Text::capacity())).empty();
+  // One hold for the whole TAKE: the put-down of what is held and the take
+  // happen together, or, when the player ends the wait, neither does.
+  std::optional<WorldLock> lock;
+  if (named) lock.emplace(g);
   if (g.HoldingItem && named) {
     NameCurrentFile(g);
     const Drop dropped = PutDown(g, true);
@@ -230,44 +241,57 @@ void DropTheItem(Game& g) {
   if (PutDown(g, false) == Drop::kNoRoom) SayNoRoom(g);
 }
 
-bool PutDownAtEnd(Game& g) {
+void PutDownAtEnd(Game& g) {
   NameCurrentFile(g);
-  std::optional<RunEnd> failed;  // a write that failed still ends the run so
-  try {
-    const Drop here = PutDown(g, true);
-    if (here == Drop::kDropped || here == Drop::kNothingHeld) return true;
-  } catch (const RunEnd& end) {
-    failed = end;
-  }
-  // Elsewhere, then: Start first, then the first position file where it fits.
-  std::vector<std::string> places = {"Start.wpd"};
-  std::vector<std::string> names = g.store.disk().List();
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const auto key = PositionStore::MatchKey(name);
-    if (!key || !key->ends_with(".WPD")) continue;
-    if (*key == "START.WPD" || *key == "VELCFG.WPD" || *key == "VELLOG.WPD") continue;
-    places.push_back(name);
-  }
   const Str<100> item = g.Item;
+  const std::string stood(WithoutTrailingBlanks(g.Position));
+  std::optional<RunEnd> failed;  // a write that failed still ends the run so
   bool placed = false;
-  for (const std::string& place : places) {
-    g.FileName = place;
+  try {
     try {
-      if (PutDown(g, true) != Drop::kDropped) continue;
+      const Drop here = PutDown(g, true);
+      if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
     } catch (const RunEnd& end) {
-      if (!failed) failed = end;
-      continue;
+      failed = end;
     }
-    const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
-    WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
-                   " now.");
-    placed = true;
-    break;
+    // Elsewhere, then: Start first, then the first position file where it fits.
+    std::vector<std::string> places = {"Start.wpd"};
+    std::vector<std::string> names = g.store.disk().List();
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const auto key = PositionStore::MatchKey(name);
+      if (!key || !key->ends_with(".WPD")) continue;
+      if (*key == "START.WPD" || *key == "VELCFG.WPD" || *key == "VELLOG.WPD") continue;
+      places.push_back(name);
+    }
+    for (const std::string& place : places) {
+      g.FileName = place;
+      try {
+        if (PutDown(g, true) != Drop::kDropped) continue;
+      } catch (const RunEnd& end) {
+        if (!failed) failed = end;
+        continue;
+      }
+      const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
+      WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
+                     " now.");
+      placed = true;
+      break;
+    }
+  } catch (const InputStopped&) {
+    // A stop during play ends the run in order, which puts the item down
+    // then; once the run is ending, a further stop ends the waiting.
+    if (!g.ending) throw;
   }
-  if (!placed) WriteLn(g, item.str() + " could not be put down anywhere.");
+  if (!placed) {
+    // The run ends here, so the item is no longer in the hand: said once.
+    g.HoldingItem = false;
+    g.Holding.clear();
+    g.con.ReportFailure(item.str() + " could not be saved anywhere; you stood at " + stood +
+                        ".");
+    throw ItemNotSaved{{4}};
+  }
   if (failed) throw *failed;
-  return placed;
 }
 
 void LookatItem(Game& g) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "console/run_end.h"
 #include "game/game.h"
 
 namespace vellumark {
@@ -12,12 +13,17 @@ void TakeTheItem(Game& g);
 void SliceEm(Game& g);
 void DropTheItem(Game& g);
 void LookatItem(Game& g);
+// Thrown when the carried item could be saved in no file at the end of a run
+// (exit code 4); standard error has said which item and where the player stood.
+struct ItemNotSaved : RunEnd {};
+
 // At the end of a run: puts the carried item down where the player stands,
 // also when a word like it lies there already. When it does not fit there (or
 // that file cannot be read or written), it goes into Start or the first
-// position file where it fits, and a line says where. False when it fits
-// nowhere.
-bool PutDownAtEnd(Game& g);
+// position file where it fits, and a line says where. Throws ItemNotSaved
+// when it fits nowhere, or when the player ends the wait for the world's lock
+// once the run is ending.
+void PutDownAtEnd(Game& g);
 // The characters in front of the first blank (the whole text when it has none).
 std::string_view FirstWord(std::string_view text);
 

@@ -7,6 +7,7 @@
 
 #include "console/run_end.h"
 #include "console/text_file.h"
+#include "game/world_lock.h"
 #include "location/display.h"
 #include "location/markers.h"
 
@@ -133,7 +134,7 @@ void MakeAddFile(Game& g) {
 }
 
 ItemsRewrite RewriteItems(Game& g, const std::function<bool(Str<100>& items)>& change) {
-  const auto lock = g.store.disk().Lock();
+  const WorldLock lock(g);
   for (int attempt = 1;; ++attempt) {
     std::array<Str<100>, 12> lines;
     LineEnd line_end = LineEnd::kCrLf;

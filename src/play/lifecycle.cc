@@ -44,16 +44,21 @@ std::string TwoDigits(int n) {
 }
 
 // Every end of a run puts the carried item down first; whatever fails while
-// doing so, the run ends as it was going to.
-void PutDownBeforeTheEnd(Game& g) {
-  if (!g.HoldingItem) return;
+// doing so, the run ends as it was going to, unless the item could be saved
+// nowhere (false; standard error has said so).
+bool PutDownBeforeTheEnd(Game& g) {
+  if (!g.HoldingItem) return true;
   g.DebugOn = false;  // nothing waits for a key any more
+  g.ending = true;
   try {
     PutDownAtEnd(g);
+  } catch (const ItemNotSaved&) {
+    return false;
   } catch (const RunEnd&) {
   } catch (const RuntimeError&) {
   } catch (const InputStopped&) {
   }
+  return true;
 }
 
 int Report(Game& g, const RuntimeError& e) {
@@ -137,7 +142,7 @@ int RunGame(Platform& platform) {
       try {
         StartUp(g);
       } catch (const EndOfPlayRequest&) {
-        PutDownBeforeTheEnd(g);
+        if (!PutDownBeforeTheEnd(g)) throw RunEnd{4};
         EndShowUsage(g);
       }
     } catch (const InputStopped& stop) {
@@ -146,16 +151,18 @@ int RunGame(Platform& platform) {
       return stop.signal == 0 ? 0 : 128 + stop.signal;
     }
   } catch (const RunEnd& end) {
-    if (end.exit_code != 0) PutDownBeforeTheEnd(g);
+    const bool saved = end.exit_code == 0 || PutDownBeforeTheEnd(g);
     try {
       g.con.Flush();
     } catch (const RuntimeError& e) {
-      return Report(g, e);
+      const int code = Report(g, e);
+      return saved ? code : 4;
     }
-    return end.exit_code;
+    return saved ? end.exit_code : 4;
   } catch (const RuntimeError& e) {
-    PutDownBeforeTheEnd(g);
-    return Report(g, e);
+    const bool saved = PutDownBeforeTheEnd(g);
+    const int code = Report(g, e);
+    return saved ? code : 4;
   } catch (const InputStopped& stop) {
     // Input stopped again while the run was ending in order.
     return stop.signal == 0 ? 0 : 128 + stop.signal;

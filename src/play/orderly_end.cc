@@ -8,6 +8,7 @@ namespace vellumark {
 void OrderlyEnd(Game& g, int) {
   // A usage run reads and writes no file, however it stops.
   if (g.ShowUsage) return;
+  g.ending = true;
   // Input has stopped: nothing may wait for a key any more (a load waits for
   // one while the trace is on).
   g.DebugOn = false;

@@ -275,7 +275,9 @@ class RealDisk : public Disk {
     return (::close(fd) == 0) && ok;
   }
 
-  std::unique_ptr<FolderLock> Lock() override { return LockFolder(dir_); }
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override {
+    return LockFolder(dir_, wait);
+  }
 
  private:
   // Opens `name` for reading when it is a regular file inside the folder.

@@ -354,7 +354,7 @@ TEST(RealDiskLock, KeepsOtherGamesOutUntilReleasedAndLeavesNoFile) {
     return free;
   };
   {
-    const auto lock = disk->Lock();
+    const auto lock = disk->Lock({});
     ASSERT_NE(lock, nullptr);
     EXPECT_FALSE(other_game());
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"Start.wpd"});

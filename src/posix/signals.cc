@@ -13,6 +13,7 @@ namespace vellumark {
 namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
+volatile std::sig_atomic_t g_stop_count = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_resumed = 0;
 int g_wake_pipe[2] = {-1, -1};
@@ -59,6 +60,7 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
 void OnStop(int signal) {
   const int saved = errno;
   g_stop_signal = signal;
+  g_stop_count = g_stop_count + 1;
   Wake();
   errno = saved;
 }
@@ -141,6 +143,8 @@ void InstallSignalHandling() {
 }
 
 int PendingStopSignal() { return g_stop_signal; }
+
+int StopSignalsReceived() { return g_stop_count; }
 
 void ClearStopSignal() { g_stop_signal = 0; }
 

@@ -19,6 +19,9 @@ void InstallSignalHandling();
 // The stop signal that has arrived, or 0. It stays set: every later read
 // stops too, and a second signal only sets it again.
 int PendingStopSignal();
+// How many stop signals have arrived so far: a wait that must end only on a
+// further one compares it with the count when the wait began.
+int StopSignalsReceived();
 // Forgets a recorded stop signal (tests raise signals in their own process).
 void ClearStopSignal();
 
