@@ -1,6 +1,5 @@
 #include "console/position_store.h"
 
-#include <algorithm>
 
 #include "console/characters.h"
 
@@ -65,7 +64,7 @@ void PositionStore::Refresh(bool force) {
     if (changes.watched && !changes.overflowed) {
       for (const EntryChange& change : changes.entries) {
         if (const auto key = MatchKey(change.name)) {
-          change.present ? Remember(*key, change.name) : Forget(*key, change.name);
+          change.present ? index_.Add(*key, change.name) : index_.Remove(*key, change.name);
         }
       }
       return;
@@ -84,13 +83,7 @@ void PositionStore::List() {
   const std::uint64_t generation = watched_ ? 0 : disk_.Generation();
   // Asked before listing: a change after a settled moment shows in Generation.
   const bool settled = watched_ || disk_.Settled();
-  index_.clear();
-  std::vector<std::string> entries = disk_.List();
-  index_.reserve(entries.size());
-  for (std::string& entry : entries) {
-    if (const auto key = MatchKey(entry)) index_[*key].push_back(std::move(entry));
-  }
-  for (auto& [key, entries] : index_) std::sort(entries.begin(), entries.end());
+  index_.Assign(disk_.List());
   generation_ = generation;
   indexed_ = true;
   complete_ = settled;
@@ -98,27 +91,16 @@ void PositionStore::List() {
 
 std::optional<std::string> PositionStore::Lookup(const std::string& key,
                                                  std::string_view file_name) const {
-  const auto found = index_.find(key);
-  if (found == index_.end()) return std::nullopt;
-  const std::vector<std::string>& entries = found->second;
-  if (std::binary_search(entries.begin(), entries.end(), file_name)) return std::string(file_name);
-  const auto short_name = std::find_if(entries.begin(), entries.end(), IsShortName);
-  return short_name != entries.end() ? *short_name : entries.front();
-}
-
-void PositionStore::Remember(const std::string& key, const std::string& entry) {
-  std::vector<std::string>& entries = index_[key];
-  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
-  if (at == entries.end() || *at != entry) entries.insert(at, entry);
-}
-
-void PositionStore::Forget(const std::string& key, const std::string& entry) {
-  const auto found = index_.find(key);
-  if (found == index_.end()) return;
-  std::vector<std::string>& entries = found->second;
-  const auto at = std::lower_bound(entries.begin(), entries.end(), entry);
-  if (at != entries.end() && *at == entry) entries.erase(at);
-  if (entries.empty()) index_.erase(found);
+  std::optional<std::string_view> exact, first, first_short;
+  index_.ForEach(key, [&](std::string_view entry) {
+    if (entry == file_name) exact = entry;
+    if (!first || entry < *first) first = entry;
+    if ((!first_short || entry < *first_short) && IsShortName(entry)) first_short = entry;
+  });
+  if (const auto found = exact ? exact : first_short ? first_short : first) {
+    return std::string(*found);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
@@ -165,7 +147,7 @@ bool PositionStore::WriteEntry(std::string_view file_name, std::string_view cont
   if (!(disk_.*write)(entry, content)) return false;
   // The game's own write is taken into the index in place of a new listing
   // (under a watch, its events only confirm it).
-  Remember(*key, entry);
+  index_.Add(*key, entry);
   if (synced) generation_ = disk_.Generation();
   return true;
 }
@@ -187,7 +169,7 @@ Created PositionStore::Create(std::string_view file_name, std::string_view conte
   const bool synced = generation_ == disk_.Generation();
   const Created created = disk_.Create(entry, content);
   if (created != Created::kNew) return created;
-  Remember(*key, entry);
+  index_.Add(*key, entry);
   if (synced) generation_ = disk_.Generation();
   return created;
 }

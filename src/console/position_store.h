@@ -20,10 +20,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "console/disk.h"
+#include "console/name_index.h"
 
 namespace vellumark {
 
@@ -58,12 +58,10 @@ class PositionStore {
   // list it anyway).
   void Refresh(bool force);
   void List();
-  void Forget(const std::string& key, const std::string& entry);
   // The entry for `key`: the exact spelling `file_name` when it is there,
   // otherwise the first 8.3 name among the matches in byte order, otherwise
   // the first of them.
   std::optional<std::string> Lookup(const std::string& key, std::string_view file_name) const;
-  void Remember(const std::string& key, const std::string& entry);
   // Writes through `write` (the disk's Replace or Append) to the entry that
   // `file_name` matches, or to its new 8.3 name, and keeps the index current.
   bool WriteEntry(std::string_view file_name, std::string_view content,
@@ -71,8 +69,7 @@ class PositionStore {
   std::string NewEntryName(std::string_view file_name) const;
 
   Disk& disk_;
-  // key -> the matching entry names, sorted by byte order.
-  std::unordered_map<std::string, std::vector<std::string>> index_;
+  NameIndex index_{&MatchKey};
   std::uint64_t generation_ = 0;
   bool indexed_ = false;
   // The last listing was made while the folder was settled, or the folder
