@@ -16,6 +16,7 @@
 #include "console/disk.h"
 #include "console/run_end.h"
 #include "posix/folder_lock.h"
+#include "posix/folder_settle.h"
 #include "posix/folder_watch.h"
 #include "posix/real_disk.h"
 #include "posix/regular_open.h"
@@ -24,9 +25,6 @@
 namespace vellumark {
 namespace {
 
-// A change within this time of the folder's last timestamp may share that
-// timestamp (coarse clocks; some file systems keep 2-second times).
-constexpr std::int64_t kSettleNanoseconds = 3'000'000'000;
 // Temporary files start with a dot and hold no other dot, so their name part
 // is empty and they can never match a position name.
 constexpr char kTempPrefix[] = ".vm-tmp-";
@@ -161,26 +159,17 @@ class RealDisk : public Disk {
   std::uint64_t Generation() override {
     struct stat st;
     if (dir_ < 0 || ::fstat(dir_, &st) != 0) return 0;
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint64_t part :
-         {static_cast<std::uint64_t>(Nanoseconds(st.st_mtim)),
-          static_cast<std::uint64_t>(Nanoseconds(st.st_ctim)), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_size),
-          static_cast<std::uint64_t>(st.st_nlink)}) {
-      h = (h ^ part) * 1099511628211ull;
-    }
-    return h == 0 ? 1 : h;
+    return Saw(st);
   }
 
   bool Settled() override {
     struct stat st;
     if (dir_ < 0 || ::fstat(dir_, &st) != 0) return true;
-    timespec now;
+    Saw(st);
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t latest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
-    const std::int64_t age = Nanoseconds(now) - latest;
-    // A timestamp in the future cannot hide a change: the next one differs.
-    return age < 0 || age > kSettleNanoseconds;
+    return FolderSettled({Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)}, Nanoseconds(now),
+                         SteadyNanoseconds() - seen_since_);
   }
 
   FolderChanges Changes() override {
@@ -328,6 +317,31 @@ class RealDisk : public Disk {
     return fd;
   }
 
+  // The generation of the folder as `st` shows it, noting when it was
+  // first seen so.
+  std::uint64_t Saw(const struct stat& st) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint64_t part :
+         {static_cast<std::uint64_t>(Nanoseconds(st.st_mtim)),
+          static_cast<std::uint64_t>(Nanoseconds(st.st_ctim)), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::uint64_t>(st.st_nlink)}) {
+      h = (h ^ part) * 1099511628211ull;
+    }
+    if (h == 0) h = 1;
+    if (h != seen_generation_) {
+      seen_generation_ = h;
+      seen_since_ = SteadyNanoseconds();
+    }
+    return h;
+  }
+
+  static std::int64_t SteadyNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return Nanoseconds(now);
+  }
+
   // Whether the watch tells of every change of an entry, so that what a
   // listing showed an entry to be stays known until its next event.
   bool TypesWatched() const { return watch_ != nullptr && types_watched_; }
@@ -441,6 +455,9 @@ class RealDisk : public Disk {
   // not or that have changed since (none at all when no listing was watched).
   bool listed_ = false;
   std::unordered_set<std::string> unsure_;
+  // The folder's generation when last looked at, and since when (steady clock).
+  std::uint64_t seen_generation_ = 0;
+  std::int64_t seen_since_ = 0;
 };
 
 }  // namespace
