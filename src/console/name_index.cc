@@ -15,7 +15,7 @@ std::size_t NameIndex::Find(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.head == kNone || (slot.hash == hash && keys_[slot.head] == key)) return i;
+    if (slot.head == kNone || (slot.hash == hash && key_of_(names_[slot.head]) == key)) return i;
   }
 }
 
@@ -33,46 +33,42 @@ void NameIndex::Size(std::size_t entries) {
 
 void NameIndex::Assign(std::vector<std::string> names) {
   names_.clear();
-  keys_.clear();
   next_.clear();
   free_.clear();
   slots_.clear();
   keys_used_ = 0;
   count_ = 0;
   names_.reserve(names.size());
-  keys_.reserve(names.size());
   next_.reserve(names.size());
   Size(names.size());
   for (std::string& name : names) {
     std::optional<std::string> key = key_of_(name);
     if (!key) continue;
     const std::uint32_t hash = Hash(*key);
-    Insert(std::move(*key), std::move(name), hash);
+    Insert(*key, std::move(name), hash);
   }
 }
 
-std::uint32_t NameIndex::NewId(std::string key, std::string entry) {
+std::uint32_t NameIndex::NewId(std::string entry) {
   if (!free_.empty()) {
     const std::uint32_t id = free_.back();
     free_.pop_back();
     names_[id] = std::move(entry);
-    keys_[id] = std::move(key);
     next_[id] = kNone;
     return id;
   }
   names_.push_back(std::move(entry));
-  keys_.push_back(std::move(key));
   next_.push_back(kNone);
   return static_cast<std::uint32_t>(names_.size() - 1);
 }
 
-void NameIndex::Insert(std::string key, std::string entry, std::uint32_t hash) {
+void NameIndex::Insert(std::string_view key, std::string entry, std::uint32_t hash) {
   const std::size_t slot = Find(key, hash);
   const std::uint32_t head = slots_[slot].head;
   for (std::uint32_t id = head; id != kNone; id = next_[id]) {
     if (names_[id] == entry) return;
   }
-  const std::uint32_t id = NewId(std::move(key), std::move(entry));
+  const std::uint32_t id = NewId(std::move(entry));
   next_[id] = head;
   slots_[slot] = {id, hash};
   if (head == kNone) ++keys_used_;
@@ -81,7 +77,7 @@ void NameIndex::Insert(std::string key, std::string entry, std::uint32_t hash) {
 
 void NameIndex::Add(std::string_view key, std::string_view entry) {
   if ((keys_used_ + 1) * 2 > slots_.size()) Size(keys_used_ + 1);
-  Insert(std::string(key), std::string(entry), Hash(key));
+  Insert(key, std::string(entry), Hash(key));
 }
 
 void NameIndex::Remove(std::string_view key, std::string_view entry) {
@@ -93,7 +89,6 @@ void NameIndex::Remove(std::string_view key, std::string_view entry) {
   const std::uint32_t id = *link;
   *link = next_[id];
   names_[id] = std::string();
-  keys_[id] = std::string();
   free_.push_back(id);
   --count_;
   if (slots_[slot].head == kNone) Free(slot);

@@ -1,7 +1,8 @@
 // The folder's entries by match key, for the position store: one vector of
-// names and an open-addressing table of the keys, so a listing is taken in
-// in one pass into storage sized once, and each key finds its entries
-// without walking or allocating anything.
+// names and an open-addressing table of the keys (each key found again from
+// the first of its entries), so a listing is taken in in one pass into
+// storage sized once, and each key finds its entries without walking
+// anything.
 #pragma once
 
 #include <cstddef>
@@ -51,14 +52,13 @@ class NameIndex {
   std::size_t Find(std::string_view key, std::uint32_t hash) const;
   // Room for `entries` at most half full.
   void Size(std::size_t entries);
-  void Insert(std::string key, std::string entry, std::uint32_t hash);
-  std::uint32_t NewId(std::string key, std::string entry);
+  void Insert(std::string_view key, std::string entry, std::uint32_t hash);
+  std::uint32_t NewId(std::string entry);
   void Free(std::size_t slot);
 
   KeyOf key_of_;
   // By entry id; a freed id has an empty name and waits in free_.
   std::vector<std::string> names_;
-  std::vector<std::string> keys_;
   std::vector<std::uint32_t> next_;  // the next entry of the same key
   std::vector<std::uint32_t> free_;
   std::vector<Slot> slots_;  // a power of two of them

@@ -54,36 +54,48 @@ std::vector<std::string> GameLines(std::string_view bytes) {
 }
 
 void FrozenDisk::Put(const std::string& name, std::shared_ptr<const std::string> content) {
-  if (contents_.insert_or_assign(name, Held{std::move(content), std::nullopt}).second) {
-    names_.push_back(name);
+  const auto [id, added] = names_.Intern(name);
+  if (added) {
+    texts_.push_back(std::move(content));
+    positions_.push_back(kNoPosition);
+  } else {
+    texts_[id] = std::move(content);
+    positions_[id] = kNoPosition;
   }
+}
+
+std::vector<std::string> FrozenDisk::List() {
+  std::vector<std::string> names;
+  names.reserve(names_.size());
+  for (std::uint32_t id = 0; id < names_.size(); ++id) names.emplace_back(names_.Text(id));
+  return names;
 }
 
 void FrozenDisk::SetPosition(const std::string& name, std::size_t index) {
-  if (const auto found = contents_.find(name); found != contents_.end()) {
-    found->second.position = index;
-  }
+  if (const auto id = names_.Find(name)) positions_[*id] = static_cast<std::uint32_t>(index);
 }
 
 std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
-  const auto found = contents_.find(name);
-  return found == contents_.end() ? std::nullopt : found->second.position;
+  const auto id = names_.Find(name);
+  if (!id || positions_[*id] == kNoPosition) return std::nullopt;
+  return positions_[*id];
 }
 
 void FrozenDisk::Reserve(std::size_t entries) {
-  names_.reserve(entries);
-  contents_.reserve(entries);
+  names_.Reserve(entries);
+  texts_.reserve(entries);
+  positions_.reserve(entries);
 }
 
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
-  const auto found = contents_.find(name);
-  if (found == contents_.end()) return nullptr;
-  return std::make_unique<MemorySource>(*found->second.text);
+  const auto id = names_.Find(name);
+  if (!id) return nullptr;
+  return std::make_unique<MemorySource>(*texts_[*id]);
 }
 
 std::shared_ptr<const std::string> FrozenDisk::Text(const std::string& name) const {
-  const auto found = contents_.find(name);
-  return found == contents_.end() ? nullptr : found->second.text;
+  const auto id = names_.Find(name);
+  return id ? texts_[*id] : nullptr;
 }
 
 namespace {

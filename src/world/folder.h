@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "console/bounded.h"
 #include "console/disk.h"
+#include "world/text_ids.h"
 
 namespace vellumark::world {
 
@@ -52,7 +52,7 @@ class FrozenDisk : public Disk {
  public:
   void Put(const std::string& name, std::shared_ptr<const std::string> content);
   void Reserve(std::size_t entries);
-  std::vector<std::string> List() override { return names_; }
+  std::vector<std::string> List() override;
   std::uint64_t Generation() override { return 1; }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   // The text of `name`; nullptr when it holds none.
@@ -65,13 +65,12 @@ class FrozenDisk : public Disk {
   bool Append(const std::string&, std::string_view) override { return true; }
 
  private:
-  struct Held {
-    std::shared_ptr<const std::string> text;
-    std::optional<std::size_t> position;
-  };
-  std::vector<std::string> names_;
-  // One table for both: a position is looked up right after the game opened it.
-  std::unordered_map<std::string, Held> contents_;
+  static constexpr std::uint32_t kNoPosition = UINT32_MAX;
+  // By the number of the name: a position is looked up right after the game
+  // opened it.
+  TextIds names_;
+  std::vector<std::shared_ptr<const std::string>> texts_;
+  std::vector<std::uint32_t> positions_;
 };
 
 struct World {

@@ -89,7 +89,7 @@ std::string MapWorld(const World& world) {
     if (Contains(file.Line(1), markers::kFinish)) {
       attributes.push_back("shape=doubleoctagon, color=goldenrod, penwidth=2");
     }
-    if (reach.start_found && !reach.entries.count(file.entry)) {
+    if (reach.start_found && !reach.Loads(world, file.entry)) {
       attributes.push_back("style=\"rounded,filled\", fillcolor=gray90, fontcolor=gray40");
     }
     out += "  " + Dot(DisplayName(file.entry)) + " [";

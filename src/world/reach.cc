@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "play/command.h"
 #include "play/command_table.h"
 #include "world/probe.h"
+#include "world/text_ids.h"
 
 namespace vellumark::world {
 namespace {
@@ -60,17 +60,20 @@ HandUse HandUseOf(std::string_view command) {
   return use;
 }
 
-// One position text play can set, with what the search learnt there.
+constexpr std::uint32_t kNoFile = UINT32_MAX;
+
+// One position text play can set (numbered as the search's texts are), with
+// what the search learnt there.
 struct Spot {
-  const std::string* text = nullptr;  // Position as play has set it
-  std::optional<std::string> entry;   // the folder entry play loads for it
-  const PositionFile* file = nullptr; // that entry's position file, if it is one
-  bool reported = false;              // in Reach::entries
-  std::uint8_t seen = 0;              // the hands it has been visited with, a bit each
-  bool learnt = false;
+  std::uint32_t file = kNoFile;  // the position file play loads for it, by index
   // Where the commands that can be shared lead from here, played with
-  // nothing carried: (command number, spot), in the order of the commands.
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> ways;
+  // nothing carried: Search::ways_[ways_at] on, `ways` of them.
+  std::uint32_t ways_at = 0;
+  std::uint8_t ways = 0;
+  std::uint8_t seen = 0;  // the hands it has been visited with, a bit each
+  bool loads = false;     // a folder entry loads for it
+  bool reported = false;  // in Reach
+  bool learnt = false;
 };
 
 // A place: a spot and the item carried there (an index into the hands).
@@ -126,7 +129,7 @@ class Search {
   ~Search() { probe_.console().when_exhausted = std::move(answers_before_); }
 
   Reach Run() {
-    if (const std::uint32_t start = SpotFor("Start"); spots_[start].entry) {
+    if (const std::uint32_t start = SpotFor("Start"); spots_[start].loads) {
       reach_.start_found = true;
       Visit(start, "");
     }
@@ -135,24 +138,25 @@ class Search {
       queue_.pop_front();
       Expand(place);
     }
-    return reach_;
+    return std::move(reach_);
   }
 
  private:
   static constexpr std::int8_t kUnknown = -1;
 
-  std::uint32_t SpotFor(const std::string& position) {
-    const auto [found, added] = ids_.try_emplace(position, static_cast<std::uint32_t>(spots_.size()));
-    if (!added) return found->second;
+  std::uint32_t SpotFor(std::string_view position) {
+    const auto [id, added] = texts_.Intern(position);
+    if (!added) return id;
     Spot& spot = spots_.emplace_back();
-    spot.text = &found->first;
-    spot.entry = probe_.EntryOf(position);
-    if (spot.entry) spot.file = world_.Find(*spot.entry);
-    return found->second;
+    if (const auto entry = probe_.EntryOf(position)) {
+      spot.loads = true;
+      if (const PositionFile* file = world_.Find(*entry)) spot.file = IndexOf(*file);
+    }
+    return id;
   }
 
-  std::size_t IndexOf(const PositionFile& file) const {
-    return static_cast<std::size_t>(&file - world_.positions.data());
+  std::uint32_t IndexOf(const PositionFile& file) const {
+    return static_cast<std::uint32_t>(&file - world_.positions.data());
   }
 
   std::uint8_t HandFor(std::string_view held) {
@@ -172,10 +176,14 @@ class Search {
     spot.seen |= static_cast<std::uint8_t>(1u << hand);
     if (!spot.reported) {
       spot.reported = true;
-      reach_.entries.insert(spot.file ? spot.file->entry : *spot.entry);
-      if (spot.file) reach_.positions[IndexOf(*spot.file)] = true;
+      if (spot.file != kNoFile) {
+        reach_.positions[spot.file] = true;
+      } else {
+        reach_.others.insert(probe_.EntryOf(std::string(texts_.Text(id))).value_or(std::string()));
+      }
     }
-    if (objects_ && spot.file && Contains(spot.file->Line(1), markers::kFinish)) {
+    if (objects_ && spot.file != kNoFile &&
+        Contains(world_.positions[spot.file].Line(1), markers::kFinish)) {
       if (held == objects_->win) {
         reach_.can_win = true;
         return;
@@ -191,7 +199,7 @@ class Search {
   void MoveTo(const std::optional<std::string>& position, std::string_view held) {
     if (!position) return;
     const std::uint32_t id = SpotFor(*position);
-    if (spots_[id].entry) Visit(id, held);
+    if (spots_[id].loads) Visit(id, held);
   }
 
   // The command of number `i` at a spot whose line 1 is `line1`; empty text
@@ -211,36 +219,36 @@ class Search {
 
   // Plays, with nothing carried, every command of this spot that can be shared.
   void Learn(std::uint32_t id) {
-    Spot& spot = spots_[id];
-    spot.learnt = true;
-    const std::string_view line1 = spot.file->Line(1);
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> ways;
+    spots_[id].learnt = true;
+    const std::string_view line1 = world_.positions[spots_[id].file].Line(1);
+    const std::size_t at = ways_.size();
     for (std::size_t i = 0; i < commands_.size(); ++i) {
       const Command command = CommandAt(i, line1);
       if (command.text.empty() || !Shared(command, {})) continue;
       const auto to = Try(id, command.text, command.answer, {}, false);
       if (!to) continue;
       const std::uint32_t target = SpotFor(*to);
-      if (spots_[target].entry) ways.emplace_back(static_cast<std::uint8_t>(i), target);
+      if (spots_[target].loads) ways_.emplace_back(static_cast<std::uint8_t>(i), target);
     }
-    spots_[id].ways.assign(ways.begin(), ways.end());
+    spots_[id].ways_at = static_cast<std::uint32_t>(at);
+    spots_[id].ways = static_cast<std::uint8_t>(ways_.size() - at);
   }
 
   void Expand(Place place) {
     const std::uint32_t id = SpotOf(place);
-    if (!spots_[id].file) return;
-    const PositionFile& file = *spots_[id].file;
+    if (spots_[id].file == kNoFile) return;
+    const PositionFile& file = world_.positions[spots_[id].file];
     const std::string held = hands_[HandOf(place)];
     if (options_.reuse && !spots_[id].learnt) Learn(id);
     const std::string_view line1 = file.Line(1);
-    std::size_t way = 0;
+    std::size_t way = spots_[id].ways_at;
+    const std::size_t ways_end = way + spots_[id].ways;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
       const Command command = CommandAt(i, line1);
       if (command.text.empty()) continue;
       if (options_.reuse && Shared(command, held)) {
-        const auto& ways = spots_[id].ways;
-        while (way < ways.size() && ways[way].first < i) ++way;
-        for (; way < ways.size() && ways[way].first == i; ++way) Visit(ways[way].second, held);
+        while (way < ways_end && ways_[way].first < i) ++way;
+        for (; way < ways_end && ways_[way].first == i; ++way) Visit(ways_[way].second, held);
       } else {
         MoveTo(Try(id, command.text, command.answer, held, false), held);
       }
@@ -281,7 +289,7 @@ class Search {
       static_cast<GameState&>(g) = ready_;
       return true;
     }
-    const std::string& position = *spots_[id].text;
+    const std::string_view position = texts_.Text(id);
     if (!probe_.Load(position)) return false;
     g.Position = position;
     g.KeylinkActive = false;
@@ -323,7 +331,7 @@ class Search {
     bool moved = false;
     try {
       ParseInput(g);
-      moved = !(g.Position == *spots_[id].text);
+      moved = !(g.Position == texts_.Text(id));
     } catch (const RunEnd&) {
     } catch (const RuntimeError&) {
     } catch (const InputStopped&) {
@@ -336,13 +344,13 @@ class Search {
   // Whether TAKE of carriable item `item` at `id` leaves the player holding
   // it; learnt once for each file.
   bool Takes(std::uint32_t id, std::size_t item) {
-    const std::size_t file = IndexOf(*spots_[id].file);
+    const std::size_t file = spots_[id].file;
     std::int8_t& known = takes_[file * carriable_.size() + item];
     if (known != kUnknown) return known != 0;
     bool held = false;
     // TAKE finds only what line 12 of the file holds, so elsewhere it need
     // not be played.
-    const bool there = Contains(UpperCase(spots_[id].file->Line(12)), carriable_[item]);
+    const bool there = Contains(UpperCase(world_.positions[file].Line(12)), carriable_[item]);
     if ((there || !options_.reuse) && Prepare(id)) {
       Game& g = probe_.game();
       ProbeConsole& console = probe_.console();
@@ -371,8 +379,9 @@ class Search {
   std::size_t keyword_at_ = 0;
   std::vector<std::string> carriable_;  // the items whose carrying changes what play can do
   std::vector<std::string> hands_;      // the items carried at some place; "" first
-  std::unordered_map<std::string, std::uint32_t> ids_;
-  std::deque<Spot> spots_;
+  TextIds texts_;             // the position texts play sets, numbered as spots_
+  std::vector<Spot> spots_;
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> ways_;  // (command number, spot)
   std::vector<std::int8_t> takes_;  // by file and carriable item: 1 taken, 0 not
   // The game prepared at spot `prepared_`, to start each command there from.
   GameState ready_;
@@ -382,6 +391,13 @@ class Search {
 };
 
 }  // namespace
+
+bool Reach::Loads(const World& world, const std::string& entry) const {
+  if (const PositionFile* file = world.Find(entry)) {
+    return positions[static_cast<std::size_t>(file - world.positions.data())];
+  }
+  return others.contains(entry);
+}
 
 Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
                      SearchOptions options) {

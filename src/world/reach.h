@@ -24,10 +24,13 @@ struct Objects {
 
 struct Reach {
   bool start_found = false;
-  std::set<std::string> entries;  // the folder entries play loads
-  std::vector<bool> positions;     // by index into World::positions: play loads it
+  std::vector<bool> positions;    // by index into World::positions: play loads it
+  std::set<std::string> others;   // the other folder entries play loads
   bool can_win = false;
   bool can_lose = false;
+
+  // Whether play loads the folder entry `entry` of `world`.
+  bool Loads(const World& world, const std::string& entry) const;
 };
 
 struct SearchOptions {

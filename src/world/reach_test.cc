@@ -16,10 +16,19 @@ namespace {
 using testing::Files;
 using testing::RoomText;
 
-Reach ReachIn(const Files& files, const std::optional<Objects>& objects = std::nullopt) {
+// A world and where play goes in it.
+struct Reached {
+  World world;
+  Reach reach;
+  bool Loads(const std::string& entry) const { return reach.Loads(world, entry); }
+};
+
+Reached ReachIn(const Files& files, const std::optional<Objects>& objects = std::nullopt) {
   MemoryDisk disk;
   testing::PutAll(disk, files);
-  return ReachFromStart(ReadWorld(disk), objects);
+  Reached reached{ReadWorld(disk), {}};
+  reached.reach = ReachFromStart(reached.world, objects);
+  return reached;
 }
 
 struct WayCase {
@@ -34,9 +43,9 @@ void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
 class WayOfPlay : public ::testing::TestWithParam<WayCase> {};
 
 TEST_P(WayOfPlay, LeadsWherePlayLeads) {
-  const Reach reach = ReachIn(GetParam().files);
-  EXPECT_TRUE(reach.start_found);
-  EXPECT_EQ(reach.entries.count(GetParam().entry) == 1, GetParam().reached);
+  const Reached reached = ReachIn(GetParam().files);
+  EXPECT_TRUE(reached.reach.start_found);
+  EXPECT_EQ(reached.Loads(GetParam().entry), GetParam().reached);
 }
 
 const std::string kTarget = RoomText("Target");
@@ -101,7 +110,7 @@ void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
 class Winning : public ::testing::TestWithParam<WinCase> {};
 
 TEST_P(Winning, DependsOnWhatCanBeCarriedWhere) {
-  EXPECT_EQ(ReachIn(GetParam().files, Objects{GetParam().win, "SKULL"}).can_win,
+  EXPECT_EQ(ReachIn(GetParam().files, Objects{GetParam().win, "SKULL"}).reach.can_win,
             GetParam().can_win);
 }
 
@@ -150,13 +159,13 @@ TEST(Reach, AFinishLocationEndsTheGameBeforeTheWayOn) {
   Files files = {{"Start.wpd", RoomText("Start", {"Goal"})},
                  {"Goal.wpd", RoomText("Goal FINISH", {"Vault"})},
                  {"Vault.wpd", RoomText("Vault")}};
-  Reach reach = ReachIn(files, Objects{"", "SKULL"});
-  EXPECT_TRUE(reach.can_win);
-  EXPECT_FALSE(reach.entries.count("Vault.wpd"));
+  Reached reached = ReachIn(files, Objects{"", "SKULL"});
+  EXPECT_TRUE(reached.reach.can_win);
+  EXPECT_FALSE(reached.Loads("Vault.wpd"));
 
   files["Start.wpd"] = RoomText("Start", {"Goal"}, "LAMP");
-  reach = ReachIn(files, Objects{"", "SKULL"});
-  EXPECT_TRUE(reach.entries.count("Vault.wpd"));
+  reached = ReachIn(files, Objects{"", "SKULL"});
+  EXPECT_TRUE(reached.Loads("Vault.wpd"));
 }
 
 TEST(Reach, TheExampleWorldLeavesFivePositionsAlone) {
@@ -166,7 +175,7 @@ TEST(Reach, TheExampleWorldLeavesFivePositionsAlone) {
   const Reach reach = ReachFromStart(world, Objects{"ANGELFEATHER", "BROOMSTICK"});
   std::vector<std::string> unreached;
   for (const PositionFile& file : world.positions) {
-    if (!reach.entries.count(file.entry)) unreached.push_back(file.entry);
+    if (!reach.Loads(world, file.entry)) unreached.push_back(file.entry);
   }
   EXPECT_EQ(unreached, (std::vector<std::string>{"Grate.wpd", "Heaven6.wpd", "Heaven7.wpd",
                                                  "Slit.wpd", "Stream.wpd"}));
@@ -222,7 +231,7 @@ TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
       const Reach plain = ReachFromStart(world, goal, SearchOptions{.reuse = false});
       const Reach quick = ReachFromStart(world, goal);
       EXPECT_EQ(quick.start_found, plain.start_found) << what;
-      EXPECT_EQ(quick.entries, plain.entries) << what;
+      EXPECT_EQ(quick.others, plain.others) << what;
       EXPECT_EQ(quick.can_win, plain.can_win) << what;
       EXPECT_EQ(quick.can_lose, plain.can_lose) << what;
       EXPECT_EQ(quick.positions, plain.positions) << what;
@@ -231,20 +240,23 @@ TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
       used.Load("Start");
       used.game().Holding = "LAMP";
       used.game().HoldingItem = true;
-      EXPECT_EQ(ReachFromStart(world, goal, used).entries, plain.entries) << what;
+      const Reach again = ReachFromStart(world, goal, used);
+      EXPECT_EQ(again.positions, plain.positions) << what;
+      EXPECT_EQ(again.others, plain.others) << what;
       ASSERT_EQ(quick.positions.size(), world.positions.size()) << what;
-      for (std::size_t i = 0; i < world.positions.size(); ++i) {
-        EXPECT_EQ(quick.positions[i], quick.entries.count(world.positions[i].entry) == 1)
-            << what << ": " << world.positions[i].entry;
+      // A position file is told by its index, never among the other entries.
+      for (const std::string& entry : quick.others) {
+        EXPECT_EQ(world.Find(entry), nullptr) << what << ": " << entry;
       }
     }
   }
 }
 
 TEST(Reach, WithoutStartNothingIsReached) {
-  const Reach reach = ReachIn({{"Hall.wpd", RoomText("Hall")}});
-  EXPECT_FALSE(reach.start_found);
-  EXPECT_TRUE(reach.entries.empty());
+  const Reached reached = ReachIn({{"Hall.wpd", RoomText("Hall")}});
+  EXPECT_FALSE(reached.reach.start_found);
+  EXPECT_FALSE(reached.Loads("Hall.wpd"));
+  EXPECT_TRUE(reached.reach.others.empty());
 }
 
 }  // namespace
