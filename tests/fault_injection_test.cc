@@ -309,6 +309,33 @@ TEST(FaultInjection, AReaderThatQuitsEndsTheRunAtTheNextWrite) {
   EXPECT_EQ(Differences(before, Snapshot(dir.path())), "");
 }
 
+// `vellumark | less` quit while the player carries the lamp: whatever the
+// next command, the run ends with error 101 on standard error, and the lamp
+// lies where the player stood. The output is simply no longer shown.
+TEST(FaultInjection, AReaderThatQuitsWhileAnItemIsCarriedLeavesItWhereThePlayerStood) {
+  for (const char* command : {"drop", "q", "look", "take lamp", "s"}) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    ChildOptions options;
+    options.folder = dir.path();
+    options.keep_input_open = true;
+    Child child(options);
+    ASSERT_TRUE(child.Write("take lamp\nn\n"));
+    ASSERT_TRUE(child.WaitForOccurrences("NSEWUDHQ ?: ", 3)) << child.out();
+    child.CloseOutput();
+    child.Write(std::string(command) + "\n");
+    const ChildResult r = child.Wait(std::chrono::seconds(20));
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.exit_code, 101) << r.err;
+    EXPECT_NE(r.err.find("Runtime error 101"), std::string::npos) << r.err;
+    EXPECT_EQ(ItemCount(dir.path(), "LAMP"), 1);
+    const bool moved = std::string(command) == "s";
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / (moved ? "Start.wpd" : "North.wpd")))[11], " LAMP");
+  }
+}
+
 // Input ends while the player holds the lamp, at each kind of read: the run
 // ends in order with the lamp lying where the player stood, and the
 // configuration and the log record that place.

@@ -83,10 +83,12 @@ void TerminalConsole::Flush() {
   if (!out.empty() && !output_lost_) {
     const SuspendGuard guard;
     if (!TryWriteToFd(out_fd_, out)) {
-      // A terminal that hangs up fails its writes as the SIGHUP arrives: the
+      // Whatever comes later goes unshown: the run ends, and ending it in
+      // order (the carried item put down) must not fail on this again. A
+      // terminal that hangs up fails its writes as the SIGHUP arrives: the
       // run is already ending in order then, and ends with the signal's code.
-      if (PendingStopSignal() == 0) throw RuntimeError{101, "Write", true};
       output_lost_ = true;
+      if (PendingStopSignal() == 0) throw RuntimeError{101, "Write", true};
     }
   }
   SetSuspendText(out_fd_, painter_.Leave(screen_));

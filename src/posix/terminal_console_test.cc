@@ -81,7 +81,7 @@ TEST_F(PtyTest, ReadsKeysInRawModeAndRestoresTheMode) {
   EXPECT_EQ(Mode(slave_), before);
 }
 
-TEST_F(PtyTest, HungUpTerminalFailsTheWriteUnlessTheRunIsEndingOnASignal) {
+TEST_F(PtyTest, HungUpTerminalFailsTheWriteOnce) {
   InstallSignalHandling();
   const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
   TerminalConsole con(null_in, slave_);
@@ -98,9 +98,25 @@ TEST_F(PtyTest, HungUpTerminalFailsTheWriteUnlessTheRunIsEndingOnASignal) {
     EXPECT_EQ(e.code, 101);
     EXPECT_TRUE(e.console_failed);
   }
+  // Reported once: the end of the run (the carried item put down) goes on
+  // unshown.
+  con.WriteLn("lost too");
+  EXPECT_NO_THROW(con.Flush());
+  ClearStopSignal();
+  close(null_in);
+}
+
+TEST_F(PtyTest, ATerminalThatHangsUpAsTheRunEndsOnItsSignalFailsNoWrite) {
+  InstallSignalHandling();
+  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  TerminalConsole con(null_in, slave_);
+  con.WriteLn("shown");
+  con.Flush();
+  close(master_);
+  master_ = -1;
   // The hang-up's SIGHUP is ending the run: its exit code is the one to keep.
   raise(SIGHUP);
-  con.WriteLn("lost too");
+  con.WriteLn("lost");
   EXPECT_NO_THROW(con.Flush());
   ClearStopSignal();
   close(null_in);

@@ -99,11 +99,16 @@ void TranscriptConsole::Write(std::string_view text) {
 
 void TranscriptConsole::Flush() {
   if (pending_.empty()) return;
+  // Once the output has failed (its reader gone), the rest of the run goes
+  // unshown: the failure was reported once, and ending the run in order
+  // (the carried item put down) must not fail on it again.
+  if (failed_) return pending_.clear();
   try {
     WriteToFd(out_fd_, pending_);
     pending_.clear();
   } catch (const RuntimeError&) {
     failed_ = true;
+    pending_.clear();
     throw;
   }
 }

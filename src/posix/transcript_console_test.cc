@@ -184,6 +184,12 @@ TEST(TranscriptConsole, ClosedPipeIsAnErrorNotADeath) {
           console.Flush();
         },
         RuntimeError);
+    // Reported once: the end of the run (the carried item put down) goes on
+    // unshown.
+    EXPECT_NO_THROW({
+      console.WriteLn("LAMP could not be put down here; it lies at Start now.");
+      console.Flush();
+    });
   }
   close(fds[1]);
   close(null_in);
