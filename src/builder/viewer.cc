@@ -6,6 +6,8 @@
 #include "builder/dialogue.h"
 #include "console/run_end.h"
 #include "console/text_file.h"
+#include "location/rewrite.h"
+#include "location/room.h"
 
 namespace vellumark {
 namespace {
@@ -65,14 +67,26 @@ void ModifyLine(Game& g) {
   WriteLn(g, g.Memo);
   WriteLn(g, g.Position);
   const int k = g.LineToModify;
-  if (k >= 1 && k <= 12) {
-    WriteLn(g, IntText(k) + " '" + g.Line(k).str() + "'");
-    g.con.Write(IntText(k) + " ");
-    g.Line(k) = g.con.ReadLine();
-  }
-  // Whatever the number, the whole record is written back.
+  if (k < 1 || k > 12) return;  // no line asked for: the file stays as it is
+  WriteLn(g, IntText(k) + " '" + g.Line(k).str() + "'");
+  g.con.Write(IntText(k) + " ");
+  const Str<100> typed = g.con.ReadLine();
   g.FileName = g.Position;
-  SaveRecord(g);
+  g.FileName += ".wpd";
+  // Only the line asked for changes, in the file as it is now: what another
+  // game took or dropped here meanwhile stays.
+  const RewriteResult rewrite = RewriteLineOrEnd(
+      g, k, [&](std::string_view) -> std::optional<std::string> { return typed.str(); });
+  if (rewrite.outcome == Rewrite::kRefused) {
+    if (rewrite.why != Refusal::kMissing) {
+      WriteLn(g, RefusalText(g, rewrite.why));
+      WaitKey(g);
+      return;
+    }
+    // Its file is gone: written anew from the record, as a builder writes one.
+    g.Line(k) = typed;
+    MakeAddFile(g);
+  }
 }
 
 }  // namespace vellumark

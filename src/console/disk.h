@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,12 +14,25 @@
 
 namespace vellumark {
 
+// What the file system tells of an open file: two looks that differ here
+// saw the file change between them.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t device = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Bytes of one open file, read in order. Read returns 0 at the end and throws
 // RuntimeError (code 100, a read error) when the file cannot be read.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The file's stamp as it is now; nullopt where the source cannot tell.
+  virtual std::optional<FileStamp> Stamp() { return std::nullopt; }
 };
 
 // Bytes held in memory, read as a file. Given a shared text it keeps that
@@ -26,14 +40,16 @@ class ByteSource {
 // view, the caller keeps the bytes alive.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(std::string_view text) : text_(text) {}
+  explicit MemorySource(std::string_view text) : text_(text), size_(text.size()) {}
   explicit MemorySource(std::shared_ptr<const std::string> text)
-      : kept_(std::move(text)), text_(*kept_) {}
+      : kept_(std::move(text)), text_(*kept_), size_(text_.size()) {}
   std::size_t Read(char* buffer, std::size_t size) override;
+  std::optional<FileStamp> Stamp() override { return FileStamp{.size = size_}; }
 
  private:
   std::shared_ptr<const std::string> kept_;
   std::string_view text_;
+  std::uint64_t size_;
 };
 
 // An entry of the folder that a watch saw created, removed or renamed.

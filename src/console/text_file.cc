@@ -95,6 +95,7 @@ int TextReader::Peek() {
     if (ended_) return -1;
   }
   if (next_ == size_) {
+    dropped_ += size_;
     size_ = Fill(buffer_, capacity_);
     next_ = 0;
     if (size_ == 0) {

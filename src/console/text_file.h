@@ -62,6 +62,10 @@ class TextReader {
   // without any line end gets CR LF, the style of new files.
   LineEnd line_end();
 
+  // How many bytes of the source the lines read so far took, line ends
+  // included; at the end of the text, where it ends (a Ctrl-Z stays unread).
+  std::size_t offset() const { return dropped_ + next_; }
+
  private:
   // The next line's first `capacity` bytes into `out`, less a character that
   // the cut would split; the rest of the line is skipped. The bytes kept.
@@ -89,6 +93,7 @@ class TextReader {
   std::size_t capacity_ = sizeof small_;
   std::size_t size_ = 0;
   std::size_t next_ = 0;
+  std::size_t dropped_ = 0;  // bytes of the source read before those in the buffer
   std::size_t taken_ = 0;  // by the read in progress
   bool ended_ = false;
   bool judged_ = false;

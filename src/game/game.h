@@ -45,6 +45,9 @@ struct GameState {
   // rewriting it keeps the author's style.
   Str<20> RoomFileName;
   LineEnd RoomLineEnd = LineEnd::kCrLf;
+  // How many of the twelve lines that file held when it was read: one that
+  // had them all and now has fewer is being saved by someone this moment.
+  int RoomLines = 0;
 
   Str<100> Position;
   Str<100> Oldposition;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console/line_layout.h"
 #include "console/run_end.h"
 #include "game/world_lock.h"
+#include "location/rewrite.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -40,64 +42,84 @@ bool HasWord(std::string_view items, std::string_view word) {
   return false;
 }
 
-// The blanks that takes leave behind, closed up: single blanks between words.
-std::string ClosedUp(std::string_view items) {
-  std::string out;
-  for (char c : items) {
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
+// The words of a line, in order.
+std::vector<std::string_view> Words(std::string_view items) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < items.size();) {
+    const std::size_t blank = std::min(items.find(' ', at), items.size());
+    if (blank > at) words.push_back(items.substr(at, blank - at));
+    at = blank + 1;
   }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return words;
 }
 
 // Line 12 with `item` put down, as a blank and the item after what lies
-// there; when that is too long, after the line closed up. nullopt when the
-// item does not fit even so: a cut item would be lost.
-std::optional<Str<100>> WithItem(std::string_view items, std::string_view item) {
-  if (items.size() + 1 + item.size() <= Str<100>::capacity()) {
-    return Str<100>(std::string(items) + ' ' + std::string(item));
+// there. When that is more than the line shows, the line is closed up
+// (single blanks between words) and the item goes after the words it shows,
+// the words behind them after it. nullopt when the item does not fit even
+// so: a cut item would be lost. Lengths are in characters.
+std::optional<std::string> WithItem(std::string_view items, std::string_view item) {
+  constexpr std::size_t kShown = Str<100>::capacity();
+  std::string appended = std::string(items) + ' ' + std::string(item);
+  if (CharacterCount(appended) <= kShown) return appended;
+  const std::vector<std::string_view> words = Words(items);
+  std::string placed;
+  std::size_t shown = 0;
+  for (; shown < words.size(); ++shown) {
+    std::string longer = placed;
+    if (!longer.empty()) longer += ' ';
+    longer += words[shown];
+    if (CharacterCount(longer) > kShown) break;
+    placed = std::move(longer);
   }
-  std::string closed = ClosedUp(items);
-  if (!closed.empty()) closed += ' ';
-  closed += item;
-  if (closed.size() > Str<100>::capacity()) return std::nullopt;
-  return Str<100>(closed);
+  if (!placed.empty()) placed += ' ';
+  placed += item;
+  if (CharacterCount(placed) > kShown) return std::nullopt;
+  for (; shown < words.size(); ++shown) {
+    placed += ' ';
+    placed += words[shown];
+  }
+  return placed;
 }
 
-enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile };
+enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile, kRefused };
+
+struct PutDownResult {
+  Drop drop;
+  Refusal why = Refusal::kNone;
+};
 
 // Puts the held item into line 12 of `file_name` as it is now. With
 // `even_if_here`, also when a word like it already lies there: a drop that
 // the player did not ask for (before a take, at the end of a run) must never
 // leave the item nowhere.
-Drop PutDown(Game& g, bool even_if_here) {
+PutDownResult PutDown(Game& g, bool even_if_here) {
   TraceHolding(g, "DropTheItem");
   g.NoWayPending = false;
   g.Item = UpperCase(g.Item);
   g.Line12 = UpperCase(g.Line12);
-  if (!g.HoldingItem) return Drop::kNothingHeld;
+  if (!g.HoldingItem) return {Drop::kNothingHeld};
   Drop result = Drop::kDropped;
-  const ItemsRewrite rewrite = RewriteItems(g, [&](Str<100>& items) {
-    items = UpperCase(items);
-    if (!even_if_here && HasWord(items, g.Item)) {
-      result = Drop::kAlreadyHere;
-      return false;
-    }
-    const auto placed = WithItem(items, g.Item);
-    if (!placed) {
-      result = Drop::kNoRoom;
-      return false;
-    }
-    items = *placed;
-    return true;
-  });
-  if (rewrite == ItemsRewrite::kMissing) return Drop::kNoFile;
-  if (rewrite == ItemsRewrite::kRefused) return result;
+  const RewriteResult rewrite =
+      RewriteLineOrEnd(g, 12, [&](std::string_view line) -> std::optional<std::string> {
+        const std::string items = UpperCaseAll(line);
+        if (!even_if_here && HasWord(ShownLine(items), g.Item)) {
+          result = Drop::kAlreadyHere;
+          return std::nullopt;
+        }
+        std::optional<std::string> placed = WithItem(items, g.Item);
+        result = placed ? Drop::kDropped : Drop::kNoRoom;
+        return placed;
+      });
+  if (rewrite.outcome == Rewrite::kRefused) {
+    if (rewrite.why == Refusal::kMissing) return {Drop::kNoFile};
+    return {Drop::kRefused, rewrite.why};
+  }
+  if (rewrite.outcome != Rewrite::kWritten) return {result};
   g.Holding.clear();
   g.HoldingItem = false;
   g.Item.clear();
-  return Drop::kDropped;
+  return {Drop::kDropped};
 }
 
 // A position name as the player knows it: a link target is padded to 8.
@@ -110,6 +132,88 @@ void SayNoRoom(Game& g) {
   WriteLn(g, "There is no room here for " + g.Item.str() + ".");
   WaitKey(g);
 }
+
+void SayRefused(Game& g, Refusal why) {
+  WriteLn(g, RefusalText(g, why));
+  WaitKey(g);
+}
+
+// Says why a drop left the item in the hand; false when it did not.
+bool SayKept(Game& g, const PutDownResult& put) {
+  if (put.drop == Drop::kNoRoom) SayNoRoom(g);
+  if (put.drop == Drop::kRefused) SayRefused(g, put.why);
+  return put.drop == Drop::kNoRoom || put.drop == Drop::kRefused;
+}
+
+// SliceEm's work: false when the file refused the change (and a line said why).
+bool Slice(Game& g) {
+  Trace(g, "SliceEm");
+  // Cut from the file as it is now: an item someone else took meanwhile is
+  // not there to take. What the game shows (the first 100 characters) is
+  // searched; the item is cut out of the whole line.
+  bool found = false;
+  const RewriteResult rewrite =
+      RewriteLineOrEnd(g, 12, [&](std::string_view line) -> std::optional<std::string> {
+        found = false;
+        if (g.Item.empty()) {  // found in any line that shows something, and cuts nothing
+          found = !ShownLine(line).empty();
+          return found ? std::optional<std::string>(line) : std::nullopt;
+        }
+        std::string items = UpperCaseAll(line);
+        const std::size_t at = Pos(g.Item, ShownLine(items));
+        if (at == 0) return std::nullopt;
+        found = true;
+        items.erase(at - 1, g.Item.size());
+        return items;
+      });
+  if (rewrite.outcome == Rewrite::kRefused && rewrite.why != Refusal::kMissing) {
+    SayRefused(g, rewrite.why);
+    return false;
+  }
+  if (!found) return true;
+  g.HoldingItem = true;
+  g.Holding = g.Item;
+  return true;
+}
+
+// TakeTheItem's work: false when the file refused the change (and a line said why).
+bool TakeTheItemSaying(Game& g) {
+  if (g.DebugOn) {
+    TraceHolding(g, "TakeTheItem");
+    WriteLn(g, "Item: " + g.Item.str());
+    WriteLn(g, "Line12: " + g.Line12.str());
+  }
+  g.NoWayPending = false;
+  g.HoldingItem = false;
+  g.Holding.clear();
+  // The item word starts at the 6th character: TAKE and the one after it go.
+  const Text command = UpperCase(g.Item);
+  g.Item = FirstWord(Copy(command, 6, Text::capacity()));
+  // Line 12 as the file holds it now; nothing is written unless the item is
+  // there to be cut out.
+  Trace(g, "MakeAddFile");
+  NameCurrentFile(g);
+  const RewriteResult now =
+      RewriteLine(g, 12, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+  if (now.outcome == Rewrite::kRefused && now.why != Refusal::kMissing) {
+    SayRefused(g, now.why);
+    return false;
+  }
+  g.Line12 = UpperCase(g.Line12);
+  if (g.DebugOn) {
+    WriteLn(g, "Item: " + g.Item.str());
+    WriteLn(g, "###" + g.Item.str() + "###");
+    WriteLn(g, "Line12: " + g.Line12.str());
+    WriteLn(g, "Item Position on Line12 :" + IntText(static_cast<long>(Pos(g.Item, g.Line12))));
+    WriteLn(g, "###" + g.Line12.str() + "###");
+  }
+  g.Takeit = Contains(g.Line12, g.Item);
+  if (g.DebugOn) WriteLn(g, std::string("Takeit:") + FlagText(g.Takeit));
+  const bool said = g.Takeit && !Slice(g);
+  g.Takeit = false;
+  return !said;
+}
+
 
 // Loads `name`; false when its file cannot be opened. A failed load puts
 // Position back to Oldposition, so Oldposition is emptied for the call: no
@@ -164,81 +268,35 @@ void TakeItem(Game& g) {
   if (named) lock.emplace(g);
   if (g.HoldingItem && named) {
     NameCurrentFile(g);
-    const Drop dropped = PutDown(g, true);
+    const PutDownResult put = PutDown(g, true);
     // What cannot be put down here stays in the hand, and nothing is taken.
-    if (dropped == Drop::kNoRoom) return SayNoRoom(g);
-    if (dropped == Drop::kNoFile) return;
+    if (SayKept(g, put) || put.drop == Drop::kNoFile) return;
   }
   Trace(g, "TakeItem");
   WriteLn(g);
   g.Oldposition = g.Position;
   if (named) g.Item = UpperCase(g.Parword);  // when not, Item is what is held
   g.Parword = UpperCase(g.Line12);
+  bool answered = true;  // false when the file refused the take, with a line saying why
   if (named) {
-    TakeTheItem(g);
+    answered = TakeTheItemSaying(g);
   } else {
     g.NoWayPending = false;
   }
   WriteLn(g);
-  if (!g.HoldingItem || !named) {
+  if ((!g.HoldingItem || !named) && answered) {
     WriteLn(g, "You can't take that.");
     WaitKey(g);
   }
 }
 
-void TakeTheItem(Game& g) {
-  if (g.DebugOn) {
-    TraceHolding(g, "TakeTheItem");
-    WriteLn(g, "Item: " + g.Item.str());
-    WriteLn(g, "Line12: " + g.Line12.str());
-  }
-  g.NoWayPending = false;
-  g.HoldingItem = false;
-  g.Holding.clear();
-  // The item word starts at the 6th character: TAKE and the one after it go.
-  const Text command = UpperCase(g.Item);
-  g.Item = FirstWord(Copy(command, 6, Text::capacity()));
-  g.Line12 = UpperCase(g.Line12);
-  NameCurrentFile(g);
-  RewriteItems(g, [](Str<100>& items) {
-    items = UpperCase(items);
-    return true;
-  });
-  if (g.DebugOn) {
-    WriteLn(g, "Item: " + g.Item.str());
-    WriteLn(g, "###" + g.Item.str() + "###");
-    WriteLn(g, "Line12: " + g.Line12.str());
-    WriteLn(g, "Item Position on Line12 :" + IntText(static_cast<long>(Pos(g.Item, g.Line12))));
-    WriteLn(g, "###" + g.Line12.str() + "###");
-  }
-  g.Takeit = Contains(g.Line12, g.Item);
-  if (g.DebugOn) WriteLn(g, std::string("Takeit:") + FlagText(g.Takeit));
-  if (g.Takeit) SliceEm(g);
-  g.Takeit = false;
-}
+void TakeTheItem(Game& g) { TakeTheItemSaying(g); }
 
-void SliceEm(Game& g) {
-  Trace(g, "SliceEm");
-  // Cut from the file as it is now: an item someone else took meanwhile is
-  // not there to take.
-  const ItemsRewrite rewrite = RewriteItems(g, [&](Str<100>& items) {
-    items = UpperCase(items);
-    const long at = static_cast<long>(Pos(g.Item, items));
-    if (at == 0) return false;
-    const long length = static_cast<long>(g.Item.size());
-    Text rest = Copy(items, 1, at - 1);
-    rest += Copy(items, at + length, Text::capacity());
-    items = rest;
-    return true;
-  });
-  if (rewrite != ItemsRewrite::kWritten) return;
-  g.HoldingItem = true;
-  g.Holding = g.Item;
-}
+void SliceEm(Game& g) { Slice(g); }
 
 void DropTheItem(Game& g) {
   NameCurrentFile(g);
-  if (PutDown(g, false) == Drop::kNoRoom) SayNoRoom(g);
+  SayKept(g, PutDown(g, false));
 }
 
 void PutDownAtEnd(Game& g) {
@@ -249,7 +307,7 @@ void PutDownAtEnd(Game& g) {
   bool placed = false;
   try {
     try {
-      const Drop here = PutDown(g, true);
+      const Drop here = PutDown(g, true).drop;
       if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
     } catch (const RunEnd& end) {
       failed = end;
@@ -267,7 +325,7 @@ void PutDownAtEnd(Game& g) {
     for (const std::string& place : places) {
       g.FileName = place;
       try {
-        if (PutDown(g, true) != Drop::kDropped) continue;
+        if (PutDown(g, true).drop != Drop::kDropped) continue;
       } catch (const RunEnd& end) {
         if (!failed) failed = end;
         continue;

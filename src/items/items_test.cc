@@ -44,7 +44,8 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
       {"lamp keys food water", nullptr, "take lamp", " KEYS FOOD WATER", "LAMP", true, false},
       {"LAMP KEYS FOOD WATER", nullptr, "TAKE KEY", "LAMP S FOOD WATER", "KEY", true, false},
       {"LAMP KEYS FOOD WATER", nullptr, "TAKE FOOD", "LAMP KEYS  WATER", "FOOD", true, false},
-      {"lamp keys", nullptr, "TAKE SWORD", "LAMP KEYS", "", false, true},
+      // A take that finds nothing writes nothing.
+      {"lamp keys", nullptr, "TAKE SWORD", "lamp keys", "", false, true},
       {"LAMP", nullptr, "TAKE THE LAMP", "LAMP", "", false, true},
       {"KEYS FOOD WATER", "LAMP", "TAKE FOOD", "KEYS  WATER LAMP", "FOOD", true, false},
       // "Already lies here" goes by whole words: KEY is not KEYS.
@@ -121,11 +122,12 @@ TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
       {"mixed", "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
        "take lamp",
        "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
-      // Twelve lines are written whatever was read: a missing last line end
-      // is added, lines beyond the twelfth go.
+      // Only line 12 changes: a missing last line end stays missing, lines
+      // beyond the twelfth stay.
       {"LF, no last line end", file("\n", "LAMP KEYS").substr(0, file("\n", "LAMP KEYS").size() - 1),
-       "take lamp", file("\n", " KEYS")},
-      {"LF, a thirteenth line", file("\n", "LAMP KEYS") + "extra\n", "take lamp", file("\n", " KEYS")},
+       "take lamp", file("\n", " KEYS").substr(0, file("\n", " KEYS").size() - 1)},
+      {"LF, a thirteenth line", file("\n", "LAMP KEYS") + "extra\n", "take lamp",
+       file("\n", " KEYS") + "extra\n"},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -137,9 +139,9 @@ TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
   }
 }
 
-// A rewrite writes back every line as it was read: a UTF-8 line keeps its
-// first 100 characters whole, whatever their bytes.
-TEST(TakeAndDrop, RewriteKeepsLongLinesToTheirFirstHundredCharacters) {
+// A rewrite keeps every other line byte for byte, however long; the record
+// holds its first 100 characters whole, whatever their bytes.
+TEST(TakeAndDrop, RewriteKeepsLongLinesWhole) {
   auto utf8 = [](std::u32string_view text) {
     std::string out;
     for (char32_t ch : text) AppendUtf8(out, ch);
@@ -165,7 +167,7 @@ TEST(TakeAndDrop, RewriteKeepsLongLinesToTheirFirstHundredCharacters) {
     Harness h;
     h.WriteFile("Start.wpd", file(c.line2, "LAMP"));
     h.PlayTurns("Start", {"take lamp", "k"});
-    EXPECT_EQ(h.ReadFile("Start.wpd"), file(c.kept, "")) << c.what;
+    EXPECT_EQ(h.ReadFile("Start.wpd"), file(c.line2, "")) << c.what;
     EXPECT_EQ(h.game().Line2.view(), c.kept) << c.what;
   }
 }

@@ -56,6 +56,14 @@ class FdSource : public ByteSource {
   FdSource(const FdSource&) = delete;
   FdSource& operator=(const FdSource&) = delete;
 
+  std::optional<FileStamp> Stamp() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
+                     Nanoseconds(st.st_ctim), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_dev)};
+  }
+
   std::size_t Read(char* buffer, std::size_t size) override {
     if (stop_checked_ && read_ > kStopCheckedAfter) {
       if (const int signal = PendingStopSignal(); signal != 0) throw InputStopped{signal};

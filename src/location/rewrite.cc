@@ -1,0 +1,130 @@
+#include "location/rewrite.h"
+
+#include <algorithm>
+
+#include "console/line_layout.h"
+#include "console/run_end.h"
+#include "game/world_lock.h"
+
+namespace vellumark {
+namespace {
+
+// One look at the file as it is now.
+struct Look {
+  enum State { kMissing, kTooLarge, kChanging, kRead } state = kMissing;
+  std::string bytes;
+  std::optional<FileStamp> stamp;
+  bool operator==(const Look&) const = default;
+};
+
+Look LookNow(Game& g) {
+  Look look;
+  const auto source = g.store.OpenRead(g.FileName.view());
+  if (!source) return look;
+  const auto before = source->Stamp();
+  // The size first: a huge file is refused before a byte of it is read.
+  if (before && before->size > kMaxRewrittenFile) {
+    look.state = Look::kTooLarge;
+    return look;
+  }
+  if (before) look.bytes.reserve(before->size);
+  char buffer[16384];
+  while (look.bytes.size() <= kMaxRewrittenFile) {
+    const std::size_t n = source->Read(buffer, sizeof buffer);
+    if (n == 0) break;
+    look.bytes.append(buffer, n);
+  }
+  const std::size_t got = look.bytes.size();
+  if (got > kMaxRewrittenFile) {
+    // Grown while read, or a source that cannot tell its size.
+    look.state = before ? Look::kChanging : Look::kTooLarge;
+    look.bytes.clear();
+    return look;
+  }
+  look.stamp = source->Stamp();
+  const bool still = look.stamp == before && (!look.stamp || look.stamp->size == got);
+  look.state = still ? Look::kRead : Look::kChanging;
+  return look;
+}
+
+// The file FileName is the one the RoomRecord was loaded from, and it had
+// all twelve lines then.
+bool LoadedWhole(Game& g) {
+  if (g.RoomLines < 12 || g.RoomFileName.empty()) return false;
+  const auto target = g.store.Resolve(g.FileName.view());
+  return target && target == g.store.Resolve(g.RoomFileName.view());
+}
+
+// One try under the lock; nullopt when the file is being saved just now.
+std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change) {
+  const WorldLock lock(g);
+  const Look first = LookNow(g);
+  switch (first.state) {
+    case Look::kMissing:
+      return RewriteResult{Rewrite::kRefused, Refusal::kMissing};
+    case Look::kTooLarge:
+      return RewriteResult{Rewrite::kRefused, Refusal::kTooLarge};
+    case Look::kChanging:
+      return std::nullopt;
+    case Look::kRead:
+      break;
+  }
+  const std::string_view bytes = first.bytes;
+  const LineLayout layout = LayOutLines(bytes);
+  if (layout.present < 12 && LoadedWhole(g)) return std::nullopt;  // truncated, not yet written
+  for (int k = 1; k <= 12; ++k) g.Line(k) = ShownLine(layout.Text(bytes, k));
+  g.RoomFileName = g.FileName;
+  g.RoomLineEnd = layout.line_end;
+  g.RoomLines = layout.present;
+
+  const std::string_view line = layout.Text(bytes, n);
+  const std::optional<std::string> changed = change(line);
+  if (!changed || *changed == line) return RewriteResult{Rewrite::kNothingToDo};
+  const std::optional<std::string> rewritten = WithLine(bytes, layout, n, *changed);
+  if (!rewritten) return RewriteResult{Rewrite::kRefused, Refusal::kWouldMoveLines};
+  // A second look just before the replacement: a save that began since the
+  // first is never overwritten with what that look saw.
+  if (!(LookNow(g) == first)) return std::nullopt;
+  Trace(g, "MakeAddFile");
+  if (!g.store.Replace(g.FileName.view(), *rewritten)) return RewriteResult{Rewrite::kWriteFailed};
+  g.Line(n) = ShownLine(*changed);
+  g.RoomLines = std::max(layout.present, n);
+  return RewriteResult{Rewrite::kWritten};
+}
+
+}  // namespace
+
+RewriteResult RewriteLine(Game& g, int n, const LineChange& change) {
+  for (int look = 1;; ++look) {
+    if (const auto done = TryRewrite(g, n, change)) return *done;
+    if (look == kRewriteLooks) return {Rewrite::kRefused, Refusal::kKeepsChanging};
+    g.platform.clock.Sleep(kRewriteSettle);
+  }
+}
+
+RewriteResult RewriteLineOrEnd(Game& g, int n, const LineChange& change) {
+  const RewriteResult result = RewriteLine(g, n, change);
+  if (result.outcome == Rewrite::kWriteFailed) {
+    WriteLn(g, "Error in Opening File " + g.FileName.str());
+    throw RunEnd{4};
+  }
+  return result;
+}
+
+std::string RefusalText(Game& g, Refusal why) {
+  const std::string file = g.store.Resolve(g.FileName.view()).value_or(g.FileName.str());
+  switch (why) {
+    case Refusal::kTooLarge:
+      return file + " is too large to change.";
+    case Refusal::kKeepsChanging:
+      return file + " is being saved by another program: try again.";
+    case Refusal::kWouldMoveLines:
+      return file + " cannot be changed without changing its other lines.";
+    case Refusal::kMissing:
+    case Refusal::kNone:
+      break;
+  }
+  return {};
+}
+
+}  // namespace vellumark
