@@ -1,6 +1,8 @@
 #include "files/example_world.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "console/run_end.h"
 #include "console/text_file.h"
@@ -37,14 +39,40 @@ std::string ShownAs(const ExampleRoom& room) {
   return name.substr(0, name.size() - 4);
 }
 
+// True when `entry` holds exactly `expected`; reads at most one byte more.
+bool Holds(Disk& disk, const std::string& entry, std::string_view expected) {
+  const std::unique_ptr<ByteSource> file = disk.OpenRead(entry);
+  if (!file) return false;
+  std::string bytes(expected.size() + 1, '\0');
+  std::size_t got = 0;
+  try {
+    while (got < bytes.size()) {
+      const std::size_t n = file->Read(bytes.data() + got, bytes.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+  } catch (const RuntimeError&) {
+    return false;
+  }
+  return std::string_view(bytes.data(), got) == expected;
+}
+
 }  // namespace
 
-bool HoldsPositionFiles(PositionStore& store) {
+bool HoldsAWorld(const Game& g, PositionStore& store) {
   const auto config = PositionStore::MatchKey("VelCFG.wpd");
   const auto log = PositionStore::MatchKey("VelLOG.wpd");
+  std::unordered_map<std::string, const ExampleRoom*> example;
+  for (const ExampleRoom& room : ExampleWorld()) example[*PositionStore::MatchKey(room.file)] = &room;
   for (const std::string& entry : store.disk().List()) {
     const auto key = PositionStore::MatchKey(entry);
-    if (key && key->ends_with(".WPD") && key != config && key != log) return true;
+    if (!key || !key->ends_with(".WPD") || key == config || key == log) continue;
+    // A file of the example that holds the example's bytes was written by a
+    // first run that did not finish; any other file is somebody's own.
+    const auto room = example.find(*key);
+    if (room == example.end() || !Holds(store.disk(), entry, PositionText(g, *room->second))) {
+      return true;
+    }
   }
   return false;
 }
@@ -54,27 +82,32 @@ bool MakeDummy(Game& g) {
     g.WinOBJ = "ANGELFEATHER";
     g.LoseOBJ = "BROOMSTICK";
   }
-  // Asked first: the configuration and the log are no position files.
-  const bool world_here = HoldsPositionFiles(g.store);
-  if (g.store.Create("VelCFG.wpd", FirstConfigText(g)) == Created::kFailed) {
-    throw RuntimeError{101, "MakeDummy"};
-  }
+  // Asked first: the log and the configuration are no position files.
+  const bool world_here = HoldsAWorld(g, g.store);
   // The log is created as "Vellog.wpd"; by the matching rules that is the
   // same file as "VelLOG.wpd", so a log of any spelling is kept.
   if (g.store.Create("Vellog.wpd", TextWriter().Line("New Start").text()) == Created::kFailed) {
     throw RuntimeError{101, "MakeDummy"};
   }
-  // A world someone wrote is never mixed with the example.
-  if (world_here) return false;
-  for (const ExampleRoom& room : ExampleWorld()) {
-    Trace(g, "MakeDummy");
-    g.FileName = room.file;
-    if (g.store.Create(room.file, PositionText(g, room)) == Created::kFailed) {
-      WriteLn(g, "Error in Opening File " + ShownAs(room));
-      throw RunEnd{4};
+  // A world someone wrote is never mixed with the example. A file of the
+  // example that is there already (written before, or saved by someone
+  // meanwhile) keeps its bytes.
+  if (!world_here) {
+    for (const ExampleRoom& room : ExampleWorld()) {
+      Trace(g, "MakeDummy");
+      g.FileName = room.file;
+      if (g.store.Create(room.file, PositionText(g, room)) == Created::kFailed) {
+        WriteLn(g, "Error in Opening File " + ShownAs(room));
+        throw RunEnd{4};
+      }
     }
   }
-  return true;
+  // Written last: until it is there, the next run is a first run again and
+  // writes what this one did not.
+  if (g.store.Create("VelCFG.wpd", FirstConfigText(g)) == Created::kFailed) {
+    throw RuntimeError{101, "MakeDummy"};
+  }
+  return !world_here;
 }
 
 }  // namespace vellumark

@@ -8,14 +8,15 @@
 
 namespace vellumark {
 
-// Writes the first configuration file and the log, and the example world
-// when the folder holds no position file yet. Only names that no entry
-// matches are written: a file that exists keeps every byte. True when the
-// example world was written.
+// Writes the log, the example world when the folder holds no world of its
+// own, and the first configuration file last, so a first run stopped part
+// way is a first run again. Only names that no entry matches are written: a
+// file that exists keeps every byte. True when the example world was written.
 bool MakeDummy(Game& g);
 
 // True when some entry of the folder is a position file (a .wpd file other
-// than the configuration and the log).
-bool HoldsPositionFiles(PositionStore& store);
+// than the configuration and the log) that is not a file of the example
+// world holding exactly the example's bytes.
+bool HoldsAWorld(const Game& g, PositionStore& store);
 
 }  // namespace vellumark

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "console/run_end.h"
@@ -133,54 +134,94 @@ class FailingDisk : public MemoryDisk {
   bool Replace(const std::string& name, std::string_view content) override {
     return name != name_ && MemoryDisk::Replace(name, content);
   }
+  // The next run writes.
+  void Mend() { name_.clear(); }
 
  private:
   std::string name_;
 };
 
-TEST(MakeDummy, AFailedPositionFileEndsTheRunWithItsNameAndCode4) {
+int FirstRunOn(Disk& disk, std::string* transcript = nullptr) {
+  ScriptedConsole console;
+  FixedClock clock;
+  RecordingSpeaker speaker;
+  RecordingProgramRunner runner;
+  Platform platform{console, speaker, clock, disk, runner, {}};
+  const int code = testing::RunWholeGame(platform);
+  if (transcript != nullptr) *transcript = console.Transcript();
+  return code;
+}
+
+// The example world a first run writes, file by file.
+std::map<std::string, std::string> ExampleFiles() {
+  MemoryDisk disk;
+  EXPECT_EQ(FirstRunOn(disk), 0);
+  std::map<std::string, std::string> files;
+  for (const std::string& name : disk.List()) files[name] = *disk.Get(name);
+  return files;
+}
+
+// A first run that fails part way, or at the configuration written last,
+// leaves no configuration: the next run is a first run again, keeps what is
+// there and writes the rest, and the folder is then the example world.
+TEST(MakeDummy, AFirstRunStoppedPartWayIsFinishedByTheNext) {
   struct Case {
     const char* file;
     const char* message;
+    int code;
     std::size_t written_before;
-  } cases[] = {{"Start.wpd", "Error in Opening File Start.wpd", 0},
-               {"Heaven.wpd", "Error in Opening File HEAVEN", 5},
-               {"Heaven3.wpd", "Error in Opening File HEAVEN3", 14},
-               {"DiningRm.wpd", "Error in Opening File DiningRm", 20},
-               {"hill.wpd", "Error in Opening File hill", 29},
-               {"Kitchen.wpd", "Error in Opening File Kitchen", 31}};
+  } cases[] = {{"Start.wpd", "Error in Opening File Start.wpd\n", 4, 0},
+               {"Heaven.wpd", "Error in Opening File HEAVEN\n", 4, 5},
+               {"Heaven3.wpd", "Error in Opening File HEAVEN3\n", 4, 14},
+               {"DiningRm.wpd", "Error in Opening File DiningRm\n", 4, 20},
+               {"hill.wpd", "Error in Opening File hill\n", 4, 29},
+               {"Kitchen.wpd", "Error in Opening File Kitchen\n", 4, 31},
+               {"VelCFG.wpd", "Runtime error 101", 101, 32}};
+  const auto example = ExampleFiles();
   for (const Case& c : cases) {
-    ScriptedConsole console;
-    FixedClock clock;
-    RecordingSpeaker speaker;
-    RecordingProgramRunner runner;
+    SCOPED_TRACE(c.file);
     FailingDisk disk(c.file);
-    Platform platform{console, speaker, clock, disk, runner, {}};
-    EXPECT_EQ(testing::RunWholeGame(platform), 4) << c.file;
-    EXPECT_NE(console.Transcript().find(std::string(c.message) + "\n"), std::string::npos)
-        << c.file;
-    // The configuration and the log first, then the files in order up to the failed one.
+    std::string screen;
+    EXPECT_EQ(FirstRunOn(disk, &screen), c.code);
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    // The log first, then the files in order up to the failed one.
     const auto world = ExampleWorld();
-    Lines expected = {"VelCFG.wpd", "Vellog.wpd"};
-    for (std::size_t i = 0; i < c.written_before; ++i) expected.push_back(world[i].file);
-    EXPECT_EQ(disk.List(), expected) << c.file;
+    Lines written = {"Vellog.wpd"};
+    for (std::size_t i = 0; i < c.written_before; ++i) written.push_back(world[i].file);
+    EXPECT_EQ(disk.List(), written);
+
+    // A file the author changed since is his: kept, and it makes the folder
+    // a world of its own, so nothing of the example is added to it.
+    if (c.written_before > 0) {
+      FailingDisk changed(c.file);
+      for (const std::string& name : disk.List()) changed.Put(name, *disk.Get(name));
+      changed.Put("Start.wpd", *disk.Get("Start.wpd") + "my own line\r\n");
+      changed.Mend();
+      EXPECT_EQ(FirstRunOn(changed, &screen), 0);
+      EXPECT_NE(screen.find("This folder holds a world"), std::string::npos);
+      Lines expected = written;
+      expected.push_back("VelCFG.wpd");
+      EXPECT_EQ(changed.List(), expected);
+    }
+
+    disk.Put("Vellog.wpd", "the log as it grew\r\n");
+    disk.Mend();
+    EXPECT_EQ(FirstRunOn(disk, &screen), 0);
+    EXPECT_NE(screen.find("A small example set"), std::string::npos);
+    std::map<std::string, std::string> after;
+    for (const std::string& name : disk.List()) after[name] = *disk.Get(name);
+    auto expected = example;
+    expected["Vellog.wpd"] = "the log as it grew\r\n";
+    EXPECT_EQ(after, expected);
   }
 }
 
-TEST(MakeDummy, AFailedConfigurationFileEndsTheRunBeforeAnyPositionFile) {
-  for (const char* file : {"VelCFG.wpd", "Vellog.wpd"}) {
-    ScriptedConsole console;
-    FixedClock clock;
-    RecordingSpeaker speaker;
-    RecordingProgramRunner runner;
-    FailingDisk disk(file);
-    Platform platform{console, speaker, clock, disk, runner, {}};
-    EXPECT_EQ(testing::RunWholeGame(platform), 101) << file;
-    EXPECT_NE(console.Transcript().find("Runtime error 101"), std::string::npos) << file;
-    for (const std::string& name : disk.List()) {
-      EXPECT_TRUE(name == "VelCFG.wpd") << name;
-    }
-  }
+TEST(MakeDummy, AFailedLogEndsTheRunBeforeAnyOtherFile) {
+  FailingDisk disk("Vellog.wpd");
+  std::string screen;
+  EXPECT_EQ(FirstRunOn(disk, &screen), 101);
+  EXPECT_NE(screen.find("Runtime error 101"), std::string::npos);
+  EXPECT_TRUE(disk.List().empty());
 }
 
 }  // namespace
