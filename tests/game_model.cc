@@ -270,8 +270,10 @@ class Model {
     constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     switch (c_.Pick(7)) {
       case 0:
-        expected_code_ = 106;
-        console_->AddInputs({"k", "nine"});
+        // A wrong line number is asked again, an empty one leaves; then
+        // the input ends.
+        pending_end_ = End::kEndOfInput;
+        console_->AddInputs({"k", "nine", ""});
         return "zmodify";
       case 1:
       case 2:
@@ -282,6 +284,7 @@ class Model {
         console_->AddInputs({"memo", c_.Pick(2) == 0 ? "Hall" : "Nowhere"});
         return "zjustlike";
       case 3:
+        // No room to copy: back to play, after a key.
         console_->AddInputs({"memo", ""});
         return "zjustlike";
       case 4:

@@ -125,26 +125,5 @@ TEST(SignalsEndToEnd, StopSignalsInATerminalPutTheItemDownAndRestoreTheMode) {
   }
 }
 
-// A run-time error ends the run at once (no configuration, no log), yet the
-// terminal is still given back in its own mode.
-TEST(SignalsEndToEnd, ARunTimeErrorInATerminalRestoresTheMode) {
-  SKIP_WITHOUT_TMUX();
-  TempDir dir;
-  MakeSmallWorld(dir.path());
-  const std::string config = ReadBytes(dir.path() / "VelCFG.wpd");
-  TmuxSession tmux(dir.path(), {});
-  ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
-  tmux.TypeLine("zmodify");
-  ASSERT_TRUE(tmux.WaitForText("Press a key to continue...")) << tmux.Screen();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Line to Modify:")) << tmux.Screen();
-  tmux.TypeLine("x");
-  EXPECT_EQ(tmux.WaitForExit(), 106) << tmux.Screen();
-  EXPECT_TRUE(tmux.WaitForText("Runtime error 106")) << tmux.Screen();
-  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
-  EXPECT_EQ(ReadBytes(dir.path() / "VelCFG.wpd"), config);
-  EXPECT_FALSE(fs::exists(dir.path() / "VelLOG.wpd"));
-}
-
 }  // namespace
 }  // namespace vellumark::testing

@@ -40,16 +40,75 @@ TEST(BuilderGame, ALinkWrittenWithZmodifyLeadsThereNextTurn) {
   EXPECT_EQ(h.Lines("VelCFG.wpd").at(1), "Cellar");
 }
 
-TEST(BuilderGame, ALetterAtTheLineNumberEndsTheRunWithError106) {
-  Harness h;
-  MakeWorld(h);
-  const std::vector<std::string> config = h.Lines("VelCFG.wpd");
-  h.console.AddInputs({"ZMODIFY", "", "x", "Cellar", "Q"});
-  EXPECT_EQ(h.Run(), 106);
-  EXPECT_TRUE(Shows(h, "Runtime error 106 at "));
-  EXPECT_EQ(h.Lines("Start.wpd"), kStart);
-  EXPECT_EQ(h.Lines("VelCFG.wpd"), config);
-  EXPECT_FALSE(h.Exists("VelLOG.wpd"));
+// No answer in a builder's dialogue ends the run: a wrong line number is
+// asked again, an empty one or no room to copy goes back to play, and the
+// run ends only when the player quits, putting the carried item down.
+TEST(BuilderGame, NoAnswerInADialogueEndsTheRun) {
+  const struct {
+    const char* what;
+    std::vector<std::string> input;
+  } cases[] = {
+      {"a word, then Enter", {"ZMODIFY", "", "north", "", "Q"}},
+      {"out of range, then Enter", {"ZMODIFY", "", "13", "0", "  ", "Q"}},
+      {"no room to copy", {"ZJUSTLIKE", "memo", "", "k", "Q"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {"", "Hall"}, "LAMP", {"The start."}));
+    h.WritePosition("Hall.wpd", kHall);
+    h.WriteConfig("Start");
+    h.console.AddInput("take lamp");
+    h.console.AddInputs(c.input);
+    EXPECT_EQ(h.Run(), 0);
+    EXPECT_FALSE(Shows(h, "Runtime error"));
+    EXPECT_EQ(h.Files(), (std::vector<std::string>{"Hall.wpd", "Start.wpd", "VelCFG.wpd",
+                                                   "VelLOG.wpd"}));
+    // Put down again as the run ended.
+    EXPECT_EQ(h.Lines("Start.wpd").at(11), " LAMP");
+    EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+    EXPECT_EQ(h.Lines("VelCFG.wpd").at(0), "2");
+    EXPECT_EQ(h.console.pending_input(), 0u);
+  }
+}
+
+// Builders copy links, never items: every item lies in one file after any
+// of them, and the player is told so where items were left behind.
+TEST(BuilderGame, NoBuilderPutsAnItemInTwoFiles) {
+  const struct {
+    const char* what;
+    std::vector<std::string> input;
+    const char* new_file;
+    bool told;
+  } cases[] = {
+      {"ZWRITEBOOK", {"ZWRITEBOOK", "Page1", "a", "b", "c", "d", "Page2", "y"}, "Page1.wpd", true},
+      {"ZWRITEBOOK asked twice",
+       {"ZWRITEBOOK", "Page1", "a", "b", "c", "d", "Page2", "n", "Page1", "a", "b", "c", "d",
+        "Page2", "y"},
+       "Page1.wpd", true},
+      {"ZJUSTLIKE of here", {"ZJUSTLIKE", "memo", "Start", "", "Copy"}, "Copy.wpd", true},
+      {"ZJUSTLIKE of a missing room", {"ZJUSTLIKE", "memo", "Nowhere", "", "Copy"}, "Copy.wpd",
+       true},
+      {"ZJUSTLIKE of a room without items", {"ZJUSTLIKE", "memo", "Hall", "", "Copy"}, "Copy.wpd",
+       false},
+      {"ZMAKEFIVE", {"ZMAKEFIVE", "Tower", "Tower", "a", "b", "c", "d", "y", "", ""}, "Tower1.wpd",
+       false},
+  };
+  const std::vector<std::string> start = Room("Start", {"", "Hall"}, "NEWSPAPER KEYS", {"Here."});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WritePosition("Start.wpd", start);
+    h.WritePosition("Hall.wpd", kHall);
+    h.WriteConfig("Start");
+    h.console.AddInputs(c.input);
+    h.console.AddInput("Q");
+    EXPECT_EQ(h.Run(), 0);
+    ASSERT_TRUE(h.Exists(c.new_file));
+    EXPECT_EQ(h.Lines(c.new_file).at(11), "");
+    EXPECT_EQ(h.Lines("Start.wpd"), start);
+    EXPECT_EQ(Shows(h, "\nItems are not copied: line 12 stays empty.\n"), c.told);
+  }
 }
 
 // Each command answers its own line: no no-way message follows, and play
@@ -65,7 +124,7 @@ TEST(BuilderGame, EveryBuilderCommandRunsItsDialogueAndPlayGoesOn) {
   } cases[] = {
       {"ZOUT", {"k"}, nullptr, "Start"},
       {"ZEEOUT", {"k"}, nullptr, "Start"},
-      {"ZMODIFY", {"k", "13"}, nullptr, "Start"},
+      {"ZMODIFY", {"k", ""}, nullptr, "Start"},
       {"ZSEECOMMAND", {"k"}, nullptr, "Start"},
       {"HELP", {"k"}, nullptr, "Start"},
       {"H", {"n"}, nullptr, "Start"},

@@ -39,9 +39,8 @@ void ShowRoom(Game& g) {
 }
 
 void BuildRoom(Game& g) {
-  bool confirmed = false;
   g.NoWayPending = false;
-  while (!confirmed) {
+  for (;;) {
     WriteLn(g, g.Memo);
     Ask(g, "Full Name of New Position", g.Line1);
     AskFileName(g, "FILE this position as... (1-8 Characters, no extension:)", true);
@@ -58,15 +57,18 @@ void BuildRoom(Game& g) {
     AskInline(g, "Down to..", g.Line11);
     Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line12);
     ShowRoom(g);
-    WriteReplaced(g, TypedFile(g.FileName));
+    const auto files = TypedFile(g.FileName);
+    const Replaced told = WriteReplaced(g, files);
     WriteLn(g, "Is Room OK ?");
-    confirmed = Confirmed(g);
+    if (Confirmed(g) && SaveAsTold(g, told, files, "Is Room OK ?", [&] { SaveRecord(g); })) {
+      return;
+    }
   }
-  SaveRecord(g);
 }
 
 void JustLike(Game& g) {
   g.NoWayPending = false;
+  const Str<100> memo = g.Memo;
   AskInline(g, "Memo:", g.Memo);
   g.Memo = Text("This is Just like + Position ") += g.Memo;
   WriteLn(g, "Room to Copy");
@@ -75,34 +77,51 @@ void JustLike(Game& g) {
   const Str<100> stood = g.Position;
   try {
     const Str<100> room = g.con.ReadLine();
-    // An empty name ends the run here (GetRoom), with Position unchanged.
-    if (room.empty()) GetRoom(g, "");
+    if (room.empty()) {
+      // No name is no room: back to play as before the command.
+      g.Memo = memo;
+      WriteLn(g, "Nothing was copied. Press a key to continue...");
+      WaitKey(g);
+      return;
+    }
     g.Position = room;
     // A room that cannot be loaded leaves the current record, which is copied.
     GetRoom(g, g.Position);
     ZeeOut(g);
+    // Items stay where they lie; the copy gets the rest, links included.
+    const Str<100> items = g.Line12;
+    g.Line12.clear();
     // There is no preview to confirm: a name that would replace a file is
     // confirmed on its own, and any other answer asks for a name again.
     for (;;) {
       AskFileName(g, "Save As File Name(1-8 Characters, no extension):", false);
       WriteSavedAs(g);
-      if (!WriteReplaced(g, TypedFile(g.FileName))) break;
-      WriteLn(g, "Replace it ?");
-      if (Confirmed(g)) break;
+      WriteItemsStay(g, items);
+      const auto files = TypedFile(g.FileName);
+      const Replaced told = WriteReplaced(g, files);
+      if (ReplacesAny(told)) {
+        WriteLn(g, "Replace it ?");
+        if (!Confirmed(g)) continue;
+      }
+      const auto save = [&] {
+        g.Line1 = (Text(g.FileName) += '$') += g.Line1;
+        SaveRecord(g);
+      };
+      if (SaveAsTold(g, told, files, "Replace it ?", save)) return;
     }
   } catch (const InputStopped&) {
     g.Position = stood;
     throw;
   }
-  g.Line1 = (Text(g.FileName) += '$') += g.Line1;
-  SaveRecord(g);
 }
 
 void WriteBook(Game& g) {
-  bool confirmed = false;
   g.NoWayPending = false;
   Str<100> read_to;
-  while (!confirmed) {
+  // A page carries no items: those of this location stay here.
+  const Str<100> items = g.Line12;
+  g.Line12.clear();
+  for (;;) {
     WriteLn(g, "Insert READ in = " + g.Line1.str());
     AskFileName(g, "This page will be Filed As (1-8 Characters, no extension):", false);
     WriteSavedAs(g);
@@ -118,11 +137,14 @@ void WriteBook(Game& g) {
     g.Line1 += "        @";
     g.Line1 += g.Position;
     ShowRoom(g);
-    WriteReplaced(g, TypedFile(g.FileName));
+    WriteItemsStay(g, items);
+    const auto files = TypedFile(g.FileName);
+    const Replaced told = WriteReplaced(g, files);
     WriteLn(g, "Is Page OK ?");
-    confirmed = Confirmed(g);
+    if (Confirmed(g) && SaveAsTold(g, told, files, "Is Page OK ?", [&] { SaveRecord(g); })) {
+      return;
+    }
   }
-  SaveRecord(g);
 }
 
 }  // namespace vellumark

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/run_end.h"
@@ -252,6 +253,7 @@ TEST(Builders, NameTheFilesTheAnswerWouldReplace) {
        "\nThis replaces the file Cellar.wpd\nIs Page OK ?\n", {"Cellar.wpd"}},
       {"ZJUSTLIKE onto a room", JustLike, {"memo", "Hall", "", "Cellar"},
        "Cellar\nThis will be saved as Cellar.wpd for ease of editing in any text editor\n"
+       "Items are not copied: line 12 stays empty.\n"
        "This replaces the file Cellar.wpd\nReplace it ?\n",
        {"Cellar.wpd"}},
   };
@@ -294,8 +296,10 @@ TEST(JustLike, CopiesARoomUnderANewNameAndGoesThere) {
 
   JustLike(g);
 
+  // Everything but the items, which stay in the room copied.
   std::vector<std::string> expected = kCellar;
   expected[0] = "Cellar2$" + kCellar[0];
+  expected[11] = "";
   EXPECT_EQ(h.Lines("Cellar2.wpd"), expected);
   EXPECT_EQ(h.Lines("Cellar.wpd"), kCellar);
   EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
@@ -310,7 +314,8 @@ TEST(JustLike, CopiesARoomUnderANewNameAndGoesThere) {
   EXPECT_NE(out.find("Press a key to continue...\n"
                      "Save As File Name(1-8 Characters, no extension):\n"
                      "Cellar2\n"
-                     "This will be saved as Cellar2.wpd for ease of editing in any text editor\n"),
+                     "This will be saved as Cellar2.wpd for ease of editing in any text editor\n"
+                     "Items are not copied: line 12 stays empty.\n"),
             std::string::npos);
 }
 
@@ -323,23 +328,29 @@ TEST(JustLike, AMissingRoomCopiesTheCurrentOneAndStaysThere) {
 
   std::vector<std::string> expected = kHall;
   expected[0] = "Hall2$" + kHall[0];
+  expected[11] = "";
   EXPECT_EQ(h.Lines("Hall2.wpd"), expected);
   EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
   EXPECT_EQ(g.Position, "Hall");
 }
 
-TEST(JustLike, AnEmptyRoomNameEndsTheRunBeforeAnythingIsWritten) {
+// No name to copy is no copy: one line, a key, and play goes on as before
+// the command, the memo too.
+TEST(JustLike, AnEmptyRoomNameGoesBackToPlayChangingNothing) {
   Harness h;
   Game& g = StandAt(h, "Hall", kHall);
-  h.console.AddInputs({"memo", "", "", "Hall2"});
-  try {
-    JustLike(g);
-    ADD_FAILURE() << "went on";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.exit_code, 0);
-  }
+  g.Memo = "the memo before";
+  h.console.AddInputs({"memo", "", "k", "Hall2"});
+  JustLike(g);
   EXPECT_EQ(h.Files(), std::vector<std::string>{"Hall.wpd"});
   EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+  EXPECT_EQ(g.Position, "Hall");
+  EXPECT_EQ(g.Memo, "the memo before");
+  EXPECT_FALSE(g.NoWayPending);
+  EXPECT_EQ(h.console.pending_input(), 1u);
+  const std::string out = h.console.Transcript();
+  EXPECT_EQ(out.substr(out.find("Room to Copy\n")),
+            "Room to Copy\n\nNothing was copied. Press a key to continue...\n");
 }
 
 TEST(JustLike, EndOfInputBeforeTheNewNameWritesNothing) {
@@ -353,6 +364,88 @@ TEST(JustLike, EndOfInputBeforeTheNewNameWritesNothing) {
 
 std::vector<std::string> PagePass(const std::string& page, const std::string& next) {
   return {page, "Chapter one.", "It was dark.", "", "The end.", next};
+}
+
+// A folder in which another game saves `twin` just before this game gets the
+// folder's lock, as a game that finished the same builder a moment earlier.
+class TwinMakingDisk : public MemoryDisk {
+ public:
+  explicit TwinMakingDisk(std::string twin) : twin_(std::move(twin)) {}
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override {
+    if (!twin_.empty()) Put(std::exchange(twin_, ""), "the other game's room\r\n");
+    return MemoryDisk::Lock(wait);
+  }
+
+ private:
+  std::string twin_;
+};
+
+// Saving a new file looks, under the lock, for a file of the same name in
+// any case: the player is told of the one another game made meanwhile, and
+// never makes its twin. Confirming replaces that one file; refusing asks
+// the whole dialogue again and writes nothing.
+TEST(Builders, AFileOfTheSameNameMadeMeanwhileIsNeverTwinned) {
+  struct Case {
+    const char* what;
+    void (*run)(Game&);
+    std::vector<std::string> script;  // up to the first question
+    const char* question;
+    const char* twin;
+    std::vector<std::string> second_answer;
+    bool replaced;
+  } cases[] = {
+      {"ZBUILD, confirmed", BuildRoom, AtticPass("Kitchen"), "Is Room OK ?", "KITCHEN.wpd", {"y"},
+       true},
+      {"ZBUILD, refused", BuildRoom, AtticPass("Kitchen"), "Is Room OK ?", "KITCHEN.wpd", {"n"},
+       false},
+      {"ZWRITEBOOK", WriteBook, PagePass("Kitchen", "Page2"), "Is Page OK ?", "kitchen.WPD", {"t"},
+       true},
+      {"ZJUSTLIKE", JustLike, {"memo", "Hall", "", "Kitchen"}, "Replace it ?", "KITCHEN.wpd",
+       {"y"}, true},
+      {"ZMAKEFIVE", MakeFive, {"Tower", "Kitch", "a", "b", "c", "d"}, "Is Basic Room OK ?",
+       "KITCH3.wpd", {"y"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TwinMakingDisk disk(c.twin);
+    std::string hall;
+    for (const std::string& line : kHall) hall += line + "\r\n";
+    disk.Put("Hall.wpd", hall);
+    ScriptedConsole console;
+    FixedClock clock;
+    RecordingSpeaker speaker;
+    RecordingProgramRunner runner;
+    Platform platform{console, speaker, clock, disk, runner, {}};
+    Game g(platform);
+    for (int n = 1; n <= 12; ++n) g.Line(n) = kHall[static_cast<std::size_t>(n - 1)];
+    g.Position = g.Oldposition = "Hall";
+    console.AddInputs(c.script);
+    if (c.run != JustLike) console.AddInput("y");
+    if (c.run == MakeFive) console.AddInput("");  // the key after the uplinks note
+    console.AddInputs(c.second_answer);
+    if (c.run == MakeFive) console.AddInput("");  // the key after the five are written
+
+    if (c.replaced) {
+      c.run(g);
+    } else {
+      EXPECT_THROW(c.run(g), InputStopped);
+    }
+
+    const std::string out = console.Transcript();
+    EXPECT_NE(out.find(std::string("\nThis replaces the file ") + c.twin + "\n" + c.question +
+                       "\n" + c.second_answer[0] + "\n"),
+              std::string::npos)
+        << out;
+    // One file of that name, whatever the case: the other game's, or this
+    // game's in its place.
+    std::size_t twins = 0;
+    for (const std::string& name : disk.List()) {
+      twins += PositionStore::MatchKey(name) == PositionStore::MatchKey(c.twin);
+    }
+    EXPECT_EQ(twins, 1u);
+    EXPECT_EQ(*disk.Get(c.twin) == "the other game's room\r\n", !c.replaced);
+    EXPECT_FALSE(disk.locked());
+  }
 }
 
 TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
@@ -369,6 +462,7 @@ TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
   expected[2] = "It was dark.";
   expected[3] = "";
   expected[4] = "The end.";
+  expected[11] = "";  // the library's items stay in the library
   EXPECT_EQ(h.Lines("Page1.wpd"), expected);
   EXPECT_EQ(h.Lines("Library.wpd"), kLibrary);
   EXPECT_EQ(g.Position, "Library");
@@ -384,7 +478,9 @@ TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
       "Describe Page Line 4 (4 of 4)\nThe end.\n"
       "READ TO..Page2\n";
   EXPECT_EQ(Head(h.console.Transcript(), dialogue), dialogue);
-  EXPECT_NE(h.console.Transcript().find("\nTo be saved as : Page1.wpd\n\nIs Page OK ?\ny\n"),
+  EXPECT_NE(h.console.Transcript().find("\nTo be saved as : Page1.wpd\n\n"
+                                           "Items are not copied: line 12 stays empty.\n"
+                                           "Is Page OK ?\ny\n"),
             std::string::npos);
 
   // The blanks keep the READ target clear of the back link.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/world_lock.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -73,15 +74,48 @@ void AskFileName(Game& g, std::string_view prompt, bool inline_prompt,
   }
 }
 
-bool WriteReplaced(Game& g, const std::vector<Str<20>>& files) {
-  bool any = false;
-  for (const Str<20>& file : files) {
-    if (const auto entry = g.store.Resolve(file.view())) {
-      WriteLn(g, "This replaces the file " + *entry);
-      any = true;
-    }
+namespace {
+
+Replaced Lookup(Game& g, const std::vector<Str<20>>& files) {
+  Replaced replaced;
+  for (const Str<20>& file : files) replaced.push_back(g.store.Resolve(file.view()));
+  return replaced;
+}
+
+}  // namespace
+
+Replaced WriteReplaced(Game& g, const std::vector<Str<20>>& files) {
+  Replaced replaced = Lookup(g, files);
+  for (const auto& entry : replaced) {
+    if (entry) WriteLn(g, "This replaces the file " + *entry);
   }
-  return any;
+  return replaced;
+}
+
+bool ReplacesAny(const Replaced& replaced) {
+  return std::any_of(replaced.begin(), replaced.end(), [](const auto& e) { return e.has_value(); });
+}
+
+bool SaveAsTold(Game& g, Replaced told, const std::vector<Str<20>>& files,
+                std::string_view question, const std::function<void()>& save) {
+  for (;;) {
+    {
+      // Never held across the question below: only for the look and the write.
+      const WorldLock lock(g);
+      if (Lookup(g, files) == told) {
+        save();
+        return true;
+      }
+    }
+    told = WriteReplaced(g, files);
+    WriteLn(g, question);
+    if (!Confirmed(g)) return false;
+  }
+}
+
+void WriteItemsStay(Game& g, const Str<100>& items) {
+  if (items.view().find_first_not_of(' ') == std::string_view::npos) return;
+  WriteLn(g, "Items are not copied: line 12 stays empty.");
 }
 
 }  // namespace vellumark

@@ -25,9 +25,8 @@ std::vector<Str<20>> ChainFiles(const Str<20>& base) {
 }  // namespace
 
 void MakeFive(Game& g) {
-  bool confirmed = false;
   g.NoWayPending = false;
-  while (!confirmed) {
+  for (;;) {
     WriteLn(g, "Full Name of Room");
     g.Line1 = g.con.ReadLine();
     AskFileName(g, "Give a base name: FILE AS... (1-7 Characters, no extension):", true,
@@ -43,28 +42,32 @@ void MakeFive(Game& g) {
     g.Line5 = g.con.ReadLine();
     for (int n = 6; n <= 12; ++n) g.Line(n).clear();
     ShowRoom(g);
-    WriteReplaced(g, ChainFiles(g.FileName));
+    const auto files = ChainFiles(g.FileName);
+    const Replaced told = WriteReplaced(g, files);
     WriteLn(g, "Is Basic Room OK ?");
-    confirmed = Confirmed(g);
-  }
-  WriteLn(g);
-  WriteLn(g, "Uplinks are North to start - you may MODIFY ...");
-  WriteLn(g, "Write down the name of the base file for reference.");
-  WriteLn(g, "Press a key to continue...");
-  WaitKey(g);
+    if (!Confirmed(g)) continue;
+    WriteLn(g);
+    WriteLn(g, "Uplinks are North to start - you may MODIFY ...");
+    WriteLn(g, "Write down the name of the base file for reference.");
+    WriteLn(g, "Press a key to continue...");
+    WaitKey(g);
 
-  const Str<20> base = g.FileName;
-  const Str<100> first_description = g.Line2;
-  for (int k = 1; k <= 5; ++k) {
-    g.FileName = Numbered(base, k);
-    g.Line1 = g.FileName;
-    g.Line2 = first_description;
-    g.Line2 += " Link #";
-    g.Line2 += static_cast<char>('0' + k);
-    g.Line7 = k == 1 ? g.Oldposition : Numbered(base, k - 1);
-    // The last room's North link names the last room itself.
-    g.Line6 = Numbered(base, k < 5 ? k + 1 : 5);
-    SaveRecord(g);
+    const Str<20> base = g.FileName;
+    const Str<100> first_description = g.Line2;
+    const auto write_five = [&] {
+      for (int k = 1; k <= 5; ++k) {
+        g.FileName = Numbered(base, k);
+        g.Line1 = g.FileName;
+        g.Line2 = first_description;
+        g.Line2 += " Link #";
+        g.Line2 += static_cast<char>('0' + k);
+        g.Line7 = k == 1 ? g.Oldposition : Numbered(base, k - 1);
+        // The last room's North link names the last room itself.
+        g.Line6 = Numbered(base, k < 5 ? k + 1 : 5);
+        SaveRecord(g);
+      }
+    };
+    if (SaveAsTold(g, told, files, "Is Basic Room OK ?", write_five)) break;
   }
   WriteLn(g, "Five files linked N and S ...");
   WriteLn(g, "Press a key to continue...");

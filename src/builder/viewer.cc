@@ -1,10 +1,10 @@
 #include "builder/viewer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "builder/dialogue.h"
-#include "console/run_end.h"
 #include "console/text_file.h"
 #include "location/rewrite.h"
 #include "location/room.h"
@@ -20,23 +20,26 @@ constexpr const char* kLineLabels[12] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A whole number typed at the keyboard: lines are read until one holds a
-// non-blank character; the number is the word that starts there and the rest
-// of that line is dropped. A number outside the 16-bit range gives 0, a
-// number no line has, so that 65542 never stands for 6.
-std::int16_t ReadWholeNumber(Game& g, const char* place) {
+// Asks for the line to modify until the answer is one of the record's lines:
+// the first word of the answer, read as a whole number, the rest of the line
+// dropped. After a word that is no number, or a number outside 1 to 12, one
+// line says what is wanted and the question comes again. nullopt for an
+// empty answer (blanks only): the player leaves the editor.
+std::optional<int> AskLineNumber(Game& g) {
   for (;;) {
+    g.con.Write("Line to Modify: ");
     const std::string line = g.con.ReadLine();
     std::size_t start = 0;
     while (start < line.size() && IsBlank(line[start])) ++start;
-    if (start == line.size()) continue;
+    if (start == line.size()) return std::nullopt;
     std::size_t end = start;
     while (end < line.size() && !IsBlank(line[end])) ++end;
     WholeNumberParser parser;
     for (std::size_t i = start; i < end; ++i) parser.Feed(line[i]);
     std::int16_t value = 0;
-    if (!parser.Finish(value)) throw RuntimeError{106, place};
-    return parser.InRange() ? value : std::int16_t{0};
+    // Beyond 16 bits a number is out of range, never its low 16 bits.
+    if (parser.Finish(value) && parser.InRange() && value >= 1 && value <= 12) return value;
+    WriteLn(g, "Type a line number from 1 to 12, or only Enter to change nothing.");
   }
 }
 
@@ -62,21 +65,21 @@ void ZeeOut(Game& g) {
 void ModifyLine(Game& g) {
   g.NoWayPending = false;
   ZeeOut(g);
-  g.con.Write("Line to Modify: ");
-  g.LineToModify = ReadWholeNumber(g, "ModifyLine");
+  const std::optional<int> k = AskLineNumber(g);
+  if (!k) return;  // no line asked for: the file stays as it is
+  g.LineToModify = static_cast<std::int16_t>(*k);
   WriteLn(g, g.Memo);
   WriteLn(g, g.Position);
-  const int k = g.LineToModify;
-  if (k < 1 || k > 12) return;  // no line asked for: the file stays as it is
-  WriteLn(g, IntText(k) + " '" + g.Line(k).str() + "'");
-  g.con.Write(IntText(k) + " ");
+  const int line = *k;
+  WriteLn(g, IntText(line) + " '" + g.Line(line).str() + "'");
+  g.con.Write(IntText(line) + " ");
   const Str<100> typed = g.con.ReadLine();
   g.FileName = g.Position;
   g.FileName += ".wpd";
   // Only the line asked for changes, in the file as it is now: what another
   // game took or dropped here meanwhile stays.
   const RewriteResult rewrite = RewriteLineOrEnd(
-      g, k, [&](std::string_view) -> std::optional<std::string> { return typed.str(); });
+      g, line, [&](std::string_view) -> std::optional<std::string> { return typed.str(); });
   if (rewrite.outcome == Rewrite::kRefused) {
     if (rewrite.why != Refusal::kMissing) {
       WriteLn(g, RefusalText(g, rewrite.why));
@@ -84,7 +87,7 @@ void ModifyLine(Game& g) {
       return;
     }
     // Its file is gone: written anew from the record, as a builder writes one.
-    g.Line(k) = typed;
+    g.Line(line) = typed;
     MakeAddFile(g);
   }
 }

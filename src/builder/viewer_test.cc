@@ -94,20 +94,11 @@ TEST(ModifyLine, RewritesTheCurrentFileWithTheChosenLine) {
   } cases[] = {
       {"north link", {"6", "Cellar"}, 6, "Cellar", 6},
       {"word after the number", {"6 Cellar", "Pantry"}, 6, "Pantry", 6},
-      {"blank lines first", {"", "   ", "\t 6\t", "Pantry"}, 6, "Pantry", 6},
+      {"blanks around the number", {"\t 6\t", "Pantry"}, 6, "Pantry", 6},
       {"name line", {"1", "Hall {DARK}"}, 1, "Hall {DARK}", 1},
       {"items emptied", {"12", ""}, 12, "", 12},
       {"text cut to 100", {"3", long_text}, 3, std::string(100, 'z'), 3},
-      {"zero", {"0"}, 0, "", 0},
-      {"thirteen", {"13"}, 0, "", 13},
-      {"negative", {"-1"}, 0, "", -1},
-      // Beyond 16 bits a number is out of range, never its low 16 bits.
-      {"65542 is not 6", {"65542"}, 0, "", 0},
-      {"-32768 is in range", {"-32768"}, 0, "", -32768},
-      {"-65530 is not 6", {"-65530"}, 0, "", 0},
-      {"$10006 is not 6", {"$10006"}, 0, "", 0},
-      {"many digits", {"99999999999999999999006"}, 0, "", 0},
-      {"$FFFF is -1", {"$FFFF"}, 0, "", -1},
+      {"hexadecimal", {"$C", "LAMP"}, 12, "LAMP", 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,39 +144,55 @@ TEST(ModifyLine, ShowsMemoPositionAndTheOldTextBeforeAskingForTheNew) {
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
-TEST(ModifyLine, ANumberOutsideTheRecordAsksForNoText) {
-  Harness h;
-  h.WritePosition("Hall.wpd", kHall);
-  Game& g = h.game();
-  Load(g, kHall, "Hall");
-  h.console.AddInputs({"", "13"});
-  ModifyLine(g);
-  const std::string out = h.console.Transcript();
-  EXPECT_EQ(out.substr(out.find("Line to Modify: ")), "Line to Modify: 13\n\nHall\n");
-}
-
-TEST(ModifyLine, AWordThatIsNoNumberIsRuntimeError106AndWritesNothing) {
-  for (const char* answer : {"x", "six", "6x", "  Cellar 6"}) {
+// A word, or a number that is no line of the record, gets one line saying
+// what is wanted and the question again; nothing is written meanwhile.
+TEST(ModifyLine, AWrongAnswerAsksAgain) {
+  for (const char* answer : {"x", "north", "6x", "  Cellar 6", "0", "13", "-1", "65542",
+                             "-65530", "$10006", "$FFFF", "99999999999999999999006"}) {
     SCOPED_TRACE(answer);
     Harness h;
     h.WritePosition("Hall.wpd", kHall);
     Game& g = h.game();
     Load(g, kHall, "Hall");
-    h.console.AddInputs({"", answer, "Cellar"});
-    try {
-      ModifyLine(g);
-      ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.code, 106);
-    }
-    EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
+    h.console.AddInputs({"", answer, "6", "Cellar"});
+    ModifyLine(g);
+    std::vector<std::string> expected = kHall;
+    expected[5] = "Cellar";
+    EXPECT_EQ(h.Lines("Hall.wpd"), expected);
+    EXPECT_EQ(g.LineToModify, 6);
+    const std::string out = h.console.Transcript();
+    EXPECT_EQ(out.substr(out.find("Line to Modify: ")),
+              "Line to Modify: " + std::string(answer) +
+                  "\nType a line number from 1 to 12, or only Enter to change nothing.\n"
+                  "Line to Modify: 6\n\nHall\n6 'Kitchen'\n6 Cellar\n");
+  }
+}
+
+// An empty answer leaves the editor: no file is written, the number stays.
+TEST(ModifyLine, AnEmptyAnswerChangesNothing) {
+  for (const char* answer : {"", "   ", "\t"}) {
+    SCOPED_TRACE(std::string("'") + answer + "'");
+    Harness h;
+    // Not the lines loaded: a write of the record would show.
+    h.WriteFile("Hall.wpd", "Hall\nas the file is now\n");
+    Game& g = h.game();
+    Load(g, kHall, "Hall");
+    g.LineToModify = 3;
+    h.console.AddInputs({"", answer, "left for the next command"});
+    ModifyLine(g);
+    EXPECT_EQ(h.ReadFile("Hall.wpd"), "Hall\nas the file is now\n");
+    EXPECT_EQ(g.LineToModify, 3);
+    EXPECT_FALSE(g.NoWayPending);
+    EXPECT_EQ(h.console.pending_input(), 1u);
+    const std::string out = h.console.Transcript();
+    EXPECT_EQ(out.substr(out.find("Line to Modify: ")), "Line to Modify: " + std::string(answer) + "\n");
   }
 }
 
 TEST(ModifyLine, EndOfInputAbandonsTheEditWithoutWriting) {
-  // Input ends at the number, among blank lines, and at the new text.
+  // Input ends at the number, after a wrong one, and at the new text.
   for (const std::vector<std::string>& input :
-       {std::vector<std::string>{""}, {"", "", "  "}, {"", "6"}}) {
+       {std::vector<std::string>{""}, {"", "x"}, {"", "6"}}) {
     Harness h;
     h.WritePosition("Hall.wpd", kHall);
     Game& g = h.game();

@@ -67,14 +67,14 @@ TEST(EveryEnd, PutsTheCarriedItemDownWhereThePlayerStood) {
     const char* stored;  // line 2 of the configuration afterwards
     std::string cellar_items = "";
   } cases[] = {
-      {"a line number that is no number", {"take lamp", "n", "zmodify", "k", "nine"}, 0, 106,
-       "Cellar.wpd", "Start"},
+      {"input ends after a line number that is no number",
+       {"take lamp", "n", "zmodify", "k", "nine"}, 0, 0, "Cellar.wpd", "Cellar"},
       {"input ends inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start"}, 0, 0,
        "Cellar.wpd", "Cellar"},
       {"Ctrl-C inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start", "k"}, 2, 130,
        "Cellar.wpd", "Cellar"},
-      {"no room to copy", {"take lamp", "n", "zjustlike", "memo", ""}, 0, 0, "Cellar.wpd",
-       "Start"},
+      {"no room to copy, then input ends", {"take lamp", "n", "zjustlike", "memo", ""}, 0, 0,
+       "Cellar.wpd", "Cellar"},
       {"quit where line 12 is full", {"take lamp", "n", "q"}, 0, 0, "Start.wpd", "Cellar", full},
       {"input ends where line 12 is full", {"take lamp", "n"}, 0, 0, "Start.wpd", "Cellar", full},
   };
