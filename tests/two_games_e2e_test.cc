@@ -4,6 +4,7 @@
 // is at that moment.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,55 @@ TEST(TwoGamesEndToEnd, TradingItemsInOneFolderLosesAndDoublesNothing) {
   auto files_after = Entries(dir.path());
   std::erase(files_after, "VelLOG.wpd");
   EXPECT_EQ(files_after, files_before);
+}
+
+// Two games that finish ZBUILD for one name in two spellings at the same
+// moment make one file: the second looks under the folder's lock, finds
+// the first one's file, says so and asks again, and then replaces it.
+TEST(TwoGamesEndToEnd, BuildingOneNameInTwoCasesAtOnceMakesOneFile) {
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    ChildOptions options;
+    options.folder = dir.path();
+    options.keep_input_open = true;
+    Child a(options);
+    Child b(options);
+    const struct {
+      Child* game;
+      const char* name;
+    } games[] = {{&a, "Kitchen"}, {&b, "KITCHEN"}};
+    for (const auto& [game, name] : games) {
+      ASSERT_TRUE(game->WaitForOutput(kPrompt)) << game->out();
+      ASSERT_TRUE(game->Write(std::string("zbuild\nThe kitchen of ") + name + "\n" + name +
+                              "\nPots.\n\n\n\n\n\n\n\n\n\n\n"));
+      ASSERT_TRUE(game->WaitForOutput("Is Room OK ?")) << game->out();
+    }
+    // Both confirm now; a second question is answered too, and the input
+    // ends there.
+    for (const auto& game : games) ASSERT_TRUE(game.game->Write("y\n"));
+    for (const auto& game : games) {
+      ASSERT_TRUE(game.game->Write("y\n"));
+      game.game->CloseInput();
+    }
+    int told = 0;
+    for (const auto& [game, name] : games) {
+      const ChildResult r = game->Wait();
+      EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+      told += r.out.find("This replaces the file") != std::string::npos;
+    }
+    std::vector<std::string> kitchens;
+    for (const std::string& entry : Entries(dir.path())) {
+      std::string upper = entry;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (upper == "KITCHEN.WPD") kitchens.push_back(entry);
+    }
+    ASSERT_EQ(kitchens.size(), 1u) << ::testing::PrintToString(kitchens);
+    EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / kitchens[0])).size(), 12u);
+    // The game that found the other's file said so before replacing it.
+    EXPECT_EQ(told, 1);
+  }
 }
 
 }  // namespace
