@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "fault_world.h"
@@ -123,6 +126,50 @@ TEST(SignalsEndToEnd, StopSignalsInATerminalPutTheItemDownAndRestoreTheMode) {
     EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
     ExpectLampPutDownAtNorth(dir.path());
   }
+}
+
+// The state letter of a process, or 0 when there is none.
+char ProcessState(pid_t pid) {
+  const std::string text = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// A stop signal while the Exit program runs after the end of play reaches
+// what that program started too: nothing of it outlives the game.
+TEST(SignalsEndToEnd, NothingTheExitProgramStartedOutlivesAStop) {
+  TempDir dir;
+  MakeSmallWorld(dir.path());
+  TempDir bin;
+  const fs::path child_file = bin.path() / "child";
+  std::ofstream(bin.path() / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 30 &\necho $! > '"
+                                     << child_file.string() << ".tmp'\nmv '" << child_file.string()
+                                     << ".tmp' '" << child_file.string() << "'\nwait\n";
+  fs::permissions(bin.path() / "Exit", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", bin.path().c_str(), 1);
+  ChildOptions options;
+  options.folder = dir.path();
+  options.input = "q\n";
+  Child game(options);
+  setenv("PATH", path.c_str(), 1);
+  for (int i = 0; i < 2000 && !fs::exists(child_file); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fs::exists(child_file)) << game.out();
+  const pid_t child = std::stoi(ReadBytes(child_file));
+  game.Signal(SIGTERM);
+  const ChildResult r = game.Wait(std::chrono::seconds(20));
+  ASSERT_FALSE(r.timed_out) << r.out;
+  EXPECT_TRUE(r.exited) << "killed by signal " << r.signal;
+  // A process left for another parent to reap counts as gone.
+  bool runs = true;
+  for (int i = 0; i < 200 && runs; ++i) {
+    runs = ProcessState(child) != 0 && ProcessState(child) != 'Z';
+    if (runs) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(runs) << "the Exit program's sleep still runs";
+  if (runs) kill(child, SIGKILL);
 }
 
 }  // namespace

@@ -94,7 +94,11 @@ void PathProgramRunner::RunAndWait(std::string_view program, std::string_view co
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, so that a stop reaches whatever it started as well
+  // and nothing of it outlives the game.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   if (before_start_) before_start_();
   pid_t child = 0;
   const int rc = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
@@ -102,21 +106,27 @@ void PathProgramRunner::RunAndWait(std::string_view program, std::string_view co
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return;
 
-  // Wait for it; a stop signal for this process is passed on once, and a
-  // program that does not end within the grace time after it is killed, so
-  // it cannot keep the game from ending.
+  // Wait for it; a stop signal for this process is passed on once to its
+  // group, and after the grace time (or as soon as the program has ended)
+  // what is left of the group is killed, so it cannot keep the game from
+  // ending. The program is reaped only after that: until then its process
+  // id, and so the group's, cannot be taken by another process.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child || (done < 0 && errno != EINTR)) return;
+    siginfo_t info{};
+    const int waited = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (waited < 0 && errno != EINTR) return;
+    const bool ended = waited == 0 && info.si_pid == child;
     DrainSignalWakeups();
     if (const int signal = PendingStopSignal(); signal != 0 && !deadline) {
-      kill(child, signal);
+      kill(-child, signal);
       deadline = std::chrono::steady_clock::now() + grace_;
     }
-    if (deadline && std::chrono::steady_clock::now() >= *deadline) {
-      kill(child, SIGKILL);
+    if (deadline && (ended || std::chrono::steady_clock::now() >= *deadline)) {
+      kill(-child, SIGKILL);
+    }
+    if (ended || (deadline && std::chrono::steady_clock::now() >= *deadline)) {
+      int status = 0;
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
       return;

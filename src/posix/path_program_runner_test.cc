@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "harness.h"
 #include "posix/signals.h"
@@ -126,6 +127,96 @@ TEST_F(ProgramRunnerTest, AProgramIgnoringTheStopSignalIsKilledAfterTheGraceTime
   ClearStopSignal();
   const pid_t pid = std::stoi(Marker("started"));
   EXPECT_NE(kill(pid, 0), 0) << "the program still runs";
+}
+
+// The state letter of a process in /proc, or 0 when there is none.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// The processes of group `group` that still run (not ended, not zombies).
+std::vector<pid_t> LiveMembers(pid_t group) {
+  std::vector<pid_t> members;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    if (getpgid(pid) == group && ProcessState(pid) != 'Z' && ProcessState(pid) != 0) {
+      members.push_back(pid);
+    }
+  }
+  return members;
+}
+
+// The Exit program runs in a group of its own. A stop signal reaches the
+// program at once and everything it started; what is left after the grace
+// time, or once the program has ended, is killed: no process of the group
+// outlives the game.
+TEST_F(ProgramRunnerTest, AStopSignalReachesTheProgramsGroupAndLeavesNothingOfIt) {
+  InstallSignalHandling();
+  const struct {
+    const char* what;
+    const char* body;  // the script after it noted its process id
+    std::chrono::milliseconds grace;
+  } cases[] = {
+      {"a child that ends on the signal", "sleep 30 &\necho $! > child\nwait\n",
+       std::chrono::milliseconds(200)},
+      {"a child that ignores it", "(trap '' TERM; exec sleep 30) &\necho $! > child\nwait\n",
+       std::chrono::milliseconds(200)},
+      {"a program that ignores it too",
+       "trap '' TERM\n(trap '' TERM; exec sleep 30) &\necho $! > child\nsleep 30\n",
+       std::chrono::milliseconds(200)},
+      // With the grace time of the game: the signal comes first, and the
+      // program ends on it by itself, noting that it did.
+      {"a program that ends on it",
+       "trap 'echo stopped >> got; exit 0' TERM\nsleep 30 &\necho $! > child\nwait\n",
+       std::chrono::seconds(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bin = dir_.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const auto started = dir_.path() / "started";
+    std::filesystem::remove(started);
+    std::filesystem::remove(dir_.path() / "child");
+    std::filesystem::remove(dir_.path() / "got");
+    std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '" << started.string()
+                                << ".tmp'\nmv '" << started.string() << ".tmp' '" << started.string()
+                                << "'\n" << c.body;
+    chmod((bin / "Exit").c_str(), 0755);
+    setenv("PATH", bin.c_str(), 1);
+    std::thread stopper([&] {
+      for (int i = 0; i < 2000 && Marker("child").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      kill(getpid(), SIGTERM);
+    });
+    PathProgramRunner runner({}, c.grace);
+    EXPECT_EQ(runner.Run("Exit", "win"), SIGTERM);
+    stopper.join();
+    ClearStopSignal();
+    const pid_t program = std::stoi(Marker("started"));
+    const pid_t child = std::stoi(Marker("child"));
+    // Killed processes are gone at once; one left for another parent to
+    // reap counts as gone.
+    bool child_runs = true;
+    std::vector<pid_t> left;
+    for (int i = 0; i < 200; ++i) {
+      left = LiveMembers(program);
+      child_runs = ProcessState(child) != 0 && ProcessState(child) != 'Z';
+      if (left.empty() && !child_runs) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(child_runs) << "what the program started still runs";
+    EXPECT_TRUE(left.empty()) << left.size() << " processes of the group still run";
+    if (child_runs) kill(child, SIGKILL);
+    if (c.grace == std::chrono::seconds(2)) {
+      EXPECT_EQ(Marker("got"), "stopped\n");
+    }
+  }
 }
 
 }  // namespace
