@@ -360,5 +360,102 @@ TEST(OneLineRewrite, DropCountsCharactersNotBytes) {
   }
 }
 
+
+// A game with a console of its own on a folder through `disk`: a second
+// player of the same world, or the first with a disk a test can hook.
+struct FolderGame {
+  explicit FolderGame(std::unique_ptr<Disk> own) : disk(std::move(own)) {}
+  ScriptedConsole console;
+  ScriptedClock clock{console};
+  RecordingSpeaker speaker;
+  RecordingProgramRunner runner;
+  std::unique_ptr<Disk> disk;
+  Platform platform{console, speaker, clock, *disk, runner, {}};
+  Game g{platform};
+
+  // Loads `position` as a turn does, then types `typed` as one command line,
+  // with keys enough for what it waits for.
+  void Command(const std::string& position, const std::string& typed,
+               std::vector<std::string> more = {}) {
+    g.Position = g.Oldposition = position;
+    GetRoom(g, position);
+    console.AddInput(typed);
+    console.AddInputs(more);
+    console.AddInputs({"k", "k"});
+    testing::ParseCommandLine(g);
+  }
+};
+
+// The other game takes the item between this game's look at line 12 and its
+// cut, or between the cut's two looks: one item, one holder.
+TEST(OneLineRewrite, ATakeOfAnItemAnotherGameTookMeanwhileTakesNothing) {
+  const std::string start = CrLf(Room("Start", {"Cellar"}, "LAMP KEYS"));
+  const std::string taken = CrLf(Room("Start", {"Cellar"}, " KEYS"));
+  for (const int moment : {2, 3}) {  // the open before which the other game's take lands
+    SCOPED_TRACE(moment);
+    auto memory = std::make_unique<MemoryDisk>();
+    MemoryDisk& files = *memory;
+    files.Put("Start.wpd", start);
+    FolderGame a(std::move(memory));
+    a.g.Position = a.g.Oldposition = "Start";
+    GetRoom(a.g, "Start");
+    int opens = 0;
+    files.before_open = [&](const std::string&) {
+      if (++opens == moment) files.Put("Start.wpd", taken);  // as the other game's rewrite leaves it
+    };
+    a.console.AddInputs({"take lamp", "k"});
+    testing::ParseCommandLine(a.g);
+    EXPECT_FALSE(a.g.HoldingItem);
+    EXPECT_EQ(*files.Get("Start.wpd"), taken);
+    EXPECT_NE(a.console.Transcript().find("You can't take that."), std::string::npos);
+  }
+}
+
+// Game A shows ZMODIFY's record while game B carries LAMP away: A's new line
+// 2 goes into the file as it is now, and LAMP is not written back.
+TEST(OneLineRewrite, ZmodifyKeepsWhatAnotherGameTookMeanwhile) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP KEYS", {"Old text."}));
+  FolderGame a(testing::FolderDisk(h.dir.path()));
+  FolderGame b(testing::FolderDisk(h.dir.path()));
+  a.g.Position = a.g.Oldposition = "Start";
+  GetRoom(a.g, "Start");
+  b.Command("Start", "take lamp");
+  ASSERT_EQ(b.g.Holding, "LAMP");
+  a.console.AddInputs({"zmodify", "k", "2", "New text.", "k"});
+  testing::ParseCommandLine(a.g);
+  EXPECT_EQ(h.Lines("Start.wpd"), Room("Start", {"Cellar"}, " KEYS", {"New text."}));
+}
+
+// An editor that saves in place (truncate, then write in two steps) is
+// caught half-way by a TAKE in a real folder: the game waits, and takes from
+// the file the editor saved, whole.
+TEST(OneLineRewrite, ATakeWaitsForAnEditorSavingInPlace) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP", {"Old text."}));
+  const std::string saved = CrLf(Room("Start", {"Cellar", "Attic"}, "LAMP KEYS BREAD",
+                                      {"As the editor saved it."}));
+  auto hooked = std::make_unique<HookDisk>(testing::FolderDisk(h.dir.path()));
+  HookDisk& disk = *hooked;
+  FolderGame a(std::move(hooked));
+  a.g.Position = a.g.Oldposition = "Start";
+  GetRoom(a.g, "Start");
+  int opens = 0;
+  disk.before_open = [&](const std::string&) {
+    const std::filesystem::path file = h.dir.path() / "Start.wpd";
+    if (++opens == 1) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << saved.substr(0, 40);
+    } else if (opens == 2) {
+      std::ofstream(file, std::ios::binary | std::ios::app) << saved.substr(40);
+    }
+  };
+  a.console.AddInputs({"take lamp", "k"});
+  testing::ParseCommandLine(a.g);
+  EXPECT_EQ(a.g.Holding, "LAMP");
+  EXPECT_EQ(h.ReadFile("Start.wpd"),
+            CrLf(Room("Start", {"Cellar", "Attic"}, " KEYS BREAD", {"As the editor saved it."})));
+  EXPECT_FALSE(a.clock.sleeps.empty());
+}
+
 }  // namespace
 }  // namespace vellumark
