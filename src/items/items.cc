@@ -128,25 +128,20 @@ std::string_view WithoutTrailingBlanks(std::string_view name) {
   return name;
 }
 
-void SayNoRoom(Game& g) {
-  WriteLn(g, "There is no room here for " + g.Item.str() + ".");
+void Say(Game& g, const std::string& line) {
+  WriteLn(g, line);
   WaitKey(g);
 }
 
-void SayRefused(Game& g, Refusal why) {
-  WriteLn(g, RefusalText(g, why));
-  WaitKey(g);
+// Why a drop left the item in the hand; empty when it did not.
+std::string KeptText(Game& g, const PutDownResult& put) {
+  if (put.drop == Drop::kNoRoom) return "There is no room here for " + g.Item.str() + ".";
+  if (put.drop == Drop::kRefused) return RefusalText(g, put.why);
+  return {};
 }
 
-// Says why a drop left the item in the hand; false when it did not.
-bool SayKept(Game& g, const PutDownResult& put) {
-  if (put.drop == Drop::kNoRoom) SayNoRoom(g);
-  if (put.drop == Drop::kRefused) SayRefused(g, put.why);
-  return put.drop == Drop::kNoRoom || put.drop == Drop::kRefused;
-}
-
-// SliceEm's work: false when the file refused the change (and a line said why).
-bool Slice(Game& g) {
+// SliceEm's work: why the file refused the change (kNone when it did not).
+Refusal Slice(Game& g) {
   Trace(g, "SliceEm");
   // Cut from the file as it is now: an item someone else took meanwhile is
   // not there to take. What the game shows (the first 100 characters) is
@@ -166,18 +161,15 @@ bool Slice(Game& g) {
         items.erase(at - 1, g.Item.size());
         return items;
       });
-  if (rewrite.outcome == Rewrite::kRefused && rewrite.why != Refusal::kMissing) {
-    SayRefused(g, rewrite.why);
-    return false;
-  }
-  if (!found) return true;
+  if (rewrite.outcome == Rewrite::kRefused && rewrite.why != Refusal::kMissing) return rewrite.why;
+  if (!found) return Refusal::kNone;
   g.HoldingItem = true;
   g.Holding = g.Item;
-  return true;
+  return Refusal::kNone;
 }
 
-// TakeTheItem's work: false when the file refused the change (and a line said why).
-bool TakeTheItemSaying(Game& g) {
+// TakeTheItem's work: why the file refused the take (kNone when it did not).
+Refusal TakeFromLine(Game& g) {
   if (g.DebugOn) {
     TraceHolding(g, "TakeTheItem");
     WriteLn(g, "Item: " + g.Item.str());
@@ -195,10 +187,7 @@ bool TakeTheItemSaying(Game& g) {
   NameCurrentFile(g);
   const RewriteResult now =
       RewriteLine(g, 12, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
-  if (now.outcome == Rewrite::kRefused && now.why != Refusal::kMissing) {
-    SayRefused(g, now.why);
-    return false;
-  }
+  if (now.outcome == Rewrite::kRefused && now.why != Refusal::kMissing) return now.why;
   g.Line12 = UpperCase(g.Line12);
   if (g.DebugOn) {
     WriteLn(g, "Item: " + g.Item.str());
@@ -209,11 +198,10 @@ bool TakeTheItemSaying(Game& g) {
   }
   g.Takeit = Contains(g.Line12, g.Item);
   if (g.DebugOn) WriteLn(g, std::string("Takeit:") + FlagText(g.Takeit));
-  const bool said = g.Takeit && !Slice(g);
+  const Refusal refused = g.Takeit ? Slice(g) : Refusal::kNone;
   g.Takeit = false;
-  return !said;
+  return refused;
 }
-
 
 // Loads `name`; false when its file cannot be opened. A failed load puts
 // Position back to Oldposition, so Oldposition is emptied for the call: no
@@ -262,41 +250,59 @@ void TakeItem(Game& g) {
   // TAKE alone (or with two blanks) names no item: there is nothing to take,
   // so nothing held is put down and no file is written for it.
   const bool named = !FirstWord(Copy(UpperCase(g.Parword), 6, Text::capacity())).empty();
-  // One hold for the whole TAKE: the put-down of what is held and the take
-  // happen together, or, when the player ends the wait, neither does.
-  std::optional<WorldLock> lock;
-  if (named) lock.emplace(g);
-  if (g.HoldingItem && named) {
-    NameCurrentFile(g);
-    const PutDownResult put = PutDown(g, true);
-    // What cannot be put down here stays in the hand, and nothing is taken.
-    if (SayKept(g, put) || put.drop == Drop::kNoFile) return;
+  std::string stop;  // why the TAKE goes no further: said once the lock is let go
+  bool kept = false;  // what is held could not be put down, so nothing is taken
+  bool taken = false;
+  {
+    // One hold for the whole TAKE: the put-down of what is held and the take
+    // happen together, or, when the player ends the wait, neither does. It is
+    // let go before any key wait, so no other game waits on a player reading.
+    std::optional<WorldLock> lock;
+    if (named) lock.emplace(g);
+    if (g.HoldingItem && named) {
+      NameCurrentFile(g);
+      const PutDownResult put = PutDown(g, true);
+      // What cannot be put down here stays in the hand, and nothing is taken.
+      stop = KeptText(g, put);
+      kept = !stop.empty() || put.drop == Drop::kNoFile;
+    }
+    if (!kept) {
+      Trace(g, "TakeItem");
+      WriteLn(g);
+      g.Oldposition = g.Position;
+      if (named) g.Item = UpperCase(g.Parword);  // when not, Item is what is held
+      g.Parword = UpperCase(g.Line12);
+      if (named) {
+        stop = RefusalText(g, TakeFromLine(g));
+        taken = g.HoldingItem;
+      } else {
+        g.NoWayPending = false;
+      }
+    }
   }
-  Trace(g, "TakeItem");
+  if (!stop.empty()) Say(g, stop);
+  if (kept) return;
   WriteLn(g);
-  g.Oldposition = g.Position;
-  if (named) g.Item = UpperCase(g.Parword);  // when not, Item is what is held
-  g.Parword = UpperCase(g.Line12);
-  bool answered = true;  // false when the file refused the take, with a line saying why
-  if (named) {
-    answered = TakeTheItemSaying(g);
-  } else {
-    g.NoWayPending = false;
-  }
-  WriteLn(g);
-  if ((!g.HoldingItem || !named) && answered) {
+  if (!taken && stop.empty()) {
     WriteLn(g, "You can't take that.");
     WaitKey(g);
   }
 }
 
-void TakeTheItem(Game& g) { TakeTheItemSaying(g); }
+void TakeTheItem(Game& g) {
+  const Refusal refused = TakeFromLine(g);
+  if (refused != Refusal::kNone) Say(g, RefusalText(g, refused));
+}
 
-void SliceEm(Game& g) { Slice(g); }
+void SliceEm(Game& g) {
+  const Refusal refused = Slice(g);
+  if (refused != Refusal::kNone) Say(g, RefusalText(g, refused));
+}
 
 void DropTheItem(Game& g) {
   NameCurrentFile(g);
-  SayKept(g, PutDown(g, false));
+  const std::string kept = KeptText(g, PutDown(g, false));
+  if (!kept.empty()) Say(g, kept);
 }
 
 void PutDownAtEnd(Game& g) {

@@ -11,6 +11,7 @@
 
 #include "console/disk.h"
 #include "console/program_runner.h"
+#include "console/run_end.h"
 #include "console/scripted_console.h"
 #include "console/speaker.h"
 #include "harness.h"
@@ -455,6 +456,55 @@ TEST(OneLineRewrite, ATakeWaitsForAnEditorSavingInPlace) {
   EXPECT_EQ(h.ReadFile("Start.wpd"),
             CrLf(Room("Start", {"Cellar", "Attic"}, " KEYS BREAD", {"As the editor saved it."})));
   EXPECT_FALSE(a.clock.sleeps.empty());
+}
+
+
+// A player reading what a TAKE or DROP says holds up no other game: every
+// key wait comes after the lock is let go.
+TEST(OneLineRewrite, NoKeyWaitHoldsTheLock) {
+  std::string packed;
+  for (int i = 0; i < 16; ++i) packed += "SWORD ";
+  packed += "AXE";  // 99 characters: no room for LAMP
+  struct Case {
+    const char* typed;
+    std::string file;
+    const char* held;
+    const char* said;
+  } cases[] = {
+      {"take rope", CrLf(Room("Start", {}, "LAMP")), nullptr, "You can't take that."},
+      {"take sword", CrLf(Room("Start", {}, packed)), "LAMP", "There is no room here for LAMP."},
+      {"drop", CrLf(Room("Start", {}, packed)), "LAMP", "There is no room here for LAMP."},
+      {"take lamp", "Start\r\n" + std::string(kMaxRewrittenFile, 'x') + "\r\nLAMP\r\n", nullptr,
+       "Start.wpd is too large to change."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto memory = std::make_unique<MemoryDisk>();
+    MemoryDisk& files = *memory;
+    files.Put("Start.wpd", c.file);
+    FolderGame a(std::move(memory));
+    a.g.Position = a.g.Oldposition = "Start";
+    GetRoom(a.g, "Start");
+    if (c.held != nullptr) {
+      a.g.Holding = a.g.Item = c.held;
+      a.g.HoldingItem = true;
+    }
+    int waits = 0;
+    bool waited_locked = false;
+    a.console.when_exhausted = [&]() -> std::optional<std::string> {
+      waited_locked = waited_locked || files.locked();
+      if (++waits > 2) return std::nullopt;
+      return std::string("k");
+    };
+    a.console.AddInput(c.typed);
+    try {
+      testing::ParseCommandLine(a.g);
+    } catch (const InputStopped&) {
+    }
+    EXPECT_NE(a.console.Transcript().find(c.said), std::string::npos);
+    EXPECT_GT(waits, 0);
+    EXPECT_FALSE(waited_locked);
+  }
 }
 
 }  // namespace
