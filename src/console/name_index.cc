@@ -15,7 +15,7 @@ std::size_t NameIndex::Find(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.head == kNone || (slot.hash == hash && key_of_(names_[slot.head]) == key)) return i;
+    if (slot.head == kNone || (slot.hash == hash && KeyAt(slot.head) == key)) return i;
   }
 }
 
@@ -33,12 +33,17 @@ void NameIndex::Size(std::size_t entries) {
 
 void NameIndex::Assign(std::vector<std::string> names) {
   names_.clear();
+  key_bytes_.clear();
+  key_at_.clear();
+  key_size_.clear();
   next_.clear();
   free_.clear();
   slots_.clear();
   keys_used_ = 0;
   count_ = 0;
   names_.reserve(names.size());
+  key_at_.reserve(names.size());
+  key_size_.reserve(names.size());
   next_.reserve(names.size());
   Size(names.size());
   for (std::string& name : names) {
@@ -49,15 +54,23 @@ void NameIndex::Assign(std::vector<std::string> names) {
   }
 }
 
-std::uint32_t NameIndex::NewId(std::string entry) {
+std::uint32_t NameIndex::NewId(std::string_view key, std::string entry) {
+  // A freed entry's key stays in the block until the next listing: the
+  // game's own changes between listings are few.
+  const auto key_at = static_cast<std::uint32_t>(key_bytes_.size());
+  key_bytes_ += key;
   if (!free_.empty()) {
     const std::uint32_t id = free_.back();
     free_.pop_back();
     names_[id] = std::move(entry);
+    key_at_[id] = key_at;
+    key_size_[id] = static_cast<std::uint8_t>(key.size());
     next_[id] = kNone;
     return id;
   }
   names_.push_back(std::move(entry));
+  key_at_.push_back(key_at);
+  key_size_.push_back(static_cast<std::uint8_t>(key.size()));
   next_.push_back(kNone);
   return static_cast<std::uint32_t>(names_.size() - 1);
 }
@@ -68,7 +81,7 @@ void NameIndex::Insert(std::string_view key, std::string entry, std::uint32_t ha
   for (std::uint32_t id = head; id != kNone; id = next_[id]) {
     if (names_[id] == entry) return;
   }
-  const std::uint32_t id = NewId(std::move(entry));
+  const std::uint32_t id = NewId(key, std::move(entry));
   next_[id] = head;
   slots_[slot] = {id, hash};
   if (head == kNone) ++keys_used_;

@@ -1,8 +1,7 @@
 // The folder's entries by match key, for the position store: one vector of
-// names and an open-addressing table of the keys (each key found again from
-// the first of its entries), so a listing is taken in in one pass into
-// storage sized once, and each key finds its entries without walking
-// anything.
+// names, their keys one after another in one block, and an open-addressing
+// table of the keys, so a listing is taken in in one pass into storage sized
+// once, and each key finds its entries without walking anything.
 #pragma once
 
 #include <cstddef>
@@ -53,12 +52,19 @@ class NameIndex {
   // Room for `entries` at most half full.
   void Size(std::size_t entries);
   void Insert(std::string_view key, std::string entry, std::uint32_t hash);
-  std::uint32_t NewId(std::string entry);
+  std::uint32_t NewId(std::string_view key, std::string entry);
+  std::string_view KeyAt(std::uint32_t id) const {
+    return std::string_view(key_bytes_).substr(key_at_[id], key_size_[id]);
+  }
   void Free(std::size_t slot);
 
   KeyOf key_of_;
   // By entry id; a freed id has an empty name and waits in free_.
   std::vector<std::string> names_;
+  // Each entry's key at key_bytes_[key_at_[id]]; a key is at most 45 bytes.
+  std::string key_bytes_;
+  std::vector<std::uint32_t> key_at_;
+  std::vector<std::uint8_t> key_size_;
   std::vector<std::uint32_t> next_;  // the next entry of the same key
   std::vector<std::uint32_t> free_;
   std::vector<Slot> slots_;  // a power of two of them

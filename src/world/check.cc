@@ -87,16 +87,18 @@ class Checker {
     for (const std::string& entry : world_.unreadable) {
       Add(entry, 1, Severity::kError, "the file cannot be read, so the game cannot load it");
     }
+    // Searched first, so that only the ways into positions play does not
+    // reach are kept for the report.
+    const Reach reach = ReachFromStart(world_, objects_, probe_);
     for (const PositionFile& file : world_.positions) {
       const std::vector<Link> links = LinksOf(file, probe_);
       if (CheckFormat(file)) {
         CheckLinks(file, links);
         CheckMarkers(file);
       }
-      RememberWays(file, links);
+      RememberWays(file, links, reach);
     }
     CheckNames();
-    const Reach reach = ReachFromStart(world_, objects_, probe_);
     CheckReach(reach);
     CheckGoal(reach);
     return Sorted(std::move(findings_));
@@ -122,6 +124,8 @@ class Checker {
   }
 
   void Add(std::string file, int line, Severity severity, std::string text) {
+    // Texts are built by appending: a world can hold a finding a position.
+    text.shrink_to_fit();
     findings_.push_back({std::move(file), line, severity, std::move(text)});
   }
 
@@ -189,12 +193,13 @@ class Checker {
     return static_cast<std::uint32_t>(&file - world_.positions.data());
   }
 
-  // Which position leads to which, by index: all the reachability report
-  // needs of the links, kept instead of the links themselves.
-  void RememberWays(const PositionFile& file, const std::vector<Link>& links) {
+  // Which position leads to which unreached one, by index: all the
+  // reachability report needs of the links, kept instead of the links.
+  void RememberWays(const PositionFile& file, const std::vector<Link>& links, const Reach& reach) {
     for (const Link& link : links) {
       if (!link.entry || *link.entry == file.entry) continue;
-      if (const PositionFile* target = world_.Find(*link.entry)) {
+      const PositionFile* target = world_.Find(*link.entry);
+      if (target && !reach.positions[IndexOf(*target)]) {
         ways_.emplace_back(IndexOf(*target), IndexOf(file));
       }
     }

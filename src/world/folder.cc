@@ -128,16 +128,29 @@ std::string DisplayName(std::string_view entry) {
 }
 
 void PositionFile::LoadLines() {
+  own_.reset();
   MemorySource source(*text);
   TextReader reader(source);
-  lines_.clear();
-  Str<100> line;
-  for (std::size_t i = 0; i < 12; ++i) {
-    line_starts_[i] = static_cast<std::uint16_t>(lines_.size());
-    reader.ReadLine(line);
-    lines_ += line.view();
+  std::array<Str<100>, 12> lines;
+  for (Str<100>& line : lines) reader.ReadLine(line);
+  // Each line is the start of its line of the file, so its bytes stand in the
+  // text at or after the end of the line before.
+  const std::string_view bytes = *text;
+  std::size_t from = 0;
+  bool found = true;
+  for (std::size_t i = 0; i < 12 && found; ++i) {
+    const std::size_t at = bytes.find(lines[i].view(), from);
+    found = at != std::string_view::npos;
+    line_at_[i] = static_cast<std::uint32_t>(found ? at : 0);
+    line_size_[i] = static_cast<std::uint16_t>(lines[i].size());
+    from = at + lines[i].size();
   }
-  line_starts_[12] = static_cast<std::uint16_t>(lines_.size());
+  if (found) return;
+  own_ = std::make_unique<std::string>();
+  for (std::size_t i = 0; i < 12; ++i) {
+    line_at_[i] = static_cast<std::uint32_t>(own_->size());
+    *own_ += lines[i].view();
+  }
 }
 
 std::string PositionFile::Name() const {

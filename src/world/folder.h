@@ -31,7 +31,7 @@ struct PositionFile {
   // Line n (1 to 12) as the game loads it.
   std::string_view Line(int n) const {
     const auto i = static_cast<std::size_t>(n - 1);
-    return std::string_view(lines_).substr(line_starts_[i], line_starts_[i + 1] - line_starts_[i]);
+    return std::string_view(own_ ? *own_ : *text).substr(line_at_[i], line_size_[i]);
   }
   // Reads lines 1 to 12 of `text` as the game loads them.
   void LoadLines();
@@ -39,10 +39,12 @@ struct PositionFile {
   std::string Name() const;
 
  private:
-  // The twelve lines one after another, each at most 100 characters: a
-  // position costs what its lines hold, not twelve full-width lines.
-  std::string lines_;
-  std::array<std::uint16_t, 13> line_starts_{};
+  // Where each line's bytes stand in the text: a position costs no copy of
+  // its lines. Should a line not stand there as it reads, all twelve are
+  // copied, one after another, into own_ instead.
+  std::array<std::uint32_t, 12> line_at_{};
+  std::array<std::uint16_t, 12> line_size_{};
+  std::unique_ptr<std::string> own_;
 };
 
 // A world copy frozen for the checks: every name is found in constant time,

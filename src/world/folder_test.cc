@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "world/probe.h"
+
 namespace vellumark::world {
 namespace {
 
@@ -61,6 +63,36 @@ TEST(ReadWorld, ReadsOnlyWhatTheGameCanOpenAndOnlyAsFarAsTheGameReads) {
   for (const auto& [name, bytes] : disk.read) EXPECT_LE(bytes, std::size_t{13} << 20) << name;
   ASSERT_EQ(world.positions.size(), 2u);
   EXPECT_EQ(world.positions[0].Line(1), std::string(100, 'x'));
+}
+
+// Whatever the file, each line the world tools see is the line the game
+// loads: the load of the game itself is the measure.
+TEST(PositionFile, LinesReadAsTheGameLoadsThem) {
+  const std::string long_line(150, 'a');
+  const std::string utf8_line = "\xC3\xA9" + std::string(120, 'b');
+  const std::string texts[] = {
+      "Start\r\nA room.\r\n\r\n\r\n\r\nHall\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
+      "one\r\ntwo\r\nthree",                       // three lines
+      long_line + "\r\n" + long_line.substr(0, 3) + "\r\n",  // cut, then the same bytes again
+      "lf\nonly\nlines\n",                            // read as LF lines
+      "cr\ronly\rlines\r",
+      "mixed\r\nlone\nfeed\r\n",
+      "before\r\nctrl\x1az after\r\n",
+      utf8_line + "\r\n\xC3\xA9\r\n",                  // cut by characters
+      "",
+      std::string(20, '\n'),
+  };
+  for (const std::string& bytes : texts) {
+    MemoryDisk disk;
+    disk.Put("Room.wpd", bytes);
+    const World world = ReadWorld(disk);
+    ASSERT_EQ(world.positions.size(), 1u) << bytes;
+    GameProbe probe(disk);
+    ASSERT_TRUE(probe.Load("Room")) << bytes;
+    for (int n = 1; n <= 12; ++n) {
+      EXPECT_EQ(world.positions[0].Line(n), probe.game().Line(n).view()) << n << " of " << bytes;
+    }
+  }
 }
 
 }  // namespace

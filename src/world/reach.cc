@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,18 @@ Place PlaceOf(std::uint32_t spot, std::uint8_t hand) {
 }
 std::uint32_t SpotOf(Place place) { return static_cast<std::uint32_t>(place >> 8); }
 std::uint8_t HandOf(Place place) { return static_cast<std::uint8_t>(place & 0xff); }
+
+// Where a command leads from a spot, in one word: the command's number in
+// its low bits, the spot it leads to above them.
+constexpr int kCommandBits = 5;
+static_assert(std::size(kMovingCommands) + 1 + std::size(kPrayerAnswers) <= 1u << kCommandBits);
+std::uint32_t Way(std::size_t command, std::uint32_t spot) {
+  // A world would need far more memory than the spots before this.
+  if (spot >= 1u << (32 - kCommandBits)) throw std::length_error("too many places to search");
+  return spot << kCommandBits | static_cast<std::uint32_t>(command);
+}
+std::size_t WayCommand(std::uint32_t way) { return way & ((1u << kCommandBits) - 1); }
+std::uint32_t WaySpot(std::uint32_t way) { return way >> kCommandBits; }
 
 struct Command {
   std::string text;
@@ -228,7 +241,7 @@ class Search {
       const auto to = Try(id, command.text, command.answer, {}, false);
       if (!to) continue;
       const std::uint32_t target = SpotFor(*to);
-      if (spots_[target].loads) ways_.emplace_back(static_cast<std::uint8_t>(i), target);
+      if (spots_[target].loads) ways_.push_back(Way(i, target));
     }
     spots_[id].ways_at = static_cast<std::uint32_t>(at);
     spots_[id].ways = static_cast<std::uint8_t>(ways_.size() - at);
@@ -247,8 +260,8 @@ class Search {
       const Command command = CommandAt(i, line1);
       if (command.text.empty()) continue;
       if (options_.reuse && Shared(command, held)) {
-        while (way < ways_end && ways_[way].first < i) ++way;
-        for (; way < ways_end && ways_[way].first == i; ++way) Visit(ways_[way].second, held);
+        while (way < ways_end && WayCommand(ways_[way]) < i) ++way;
+        for (; way < ways_end && WayCommand(ways_[way]) == i; ++way) Visit(WaySpot(ways_[way]), held);
       } else {
         MoveTo(Try(id, command.text, command.answer, held, false), held);
       }
@@ -381,7 +394,7 @@ class Search {
   std::vector<std::string> hands_;      // the items carried at some place; "" first
   TextIds texts_;             // the position texts play sets, numbered as spots_
   std::vector<Spot> spots_;
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> ways_;  // (command number, spot)
+  std::vector<std::uint32_t> ways_;  // Way()s
   std::vector<std::int8_t> takes_;  // by file and carriable item: 1 taken, 0 not
   // The game prepared at spot `prepared_`, to start each command there from.
   GameState ready_;
