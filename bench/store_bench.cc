@@ -124,7 +124,10 @@ void ChangeUnwatched(const World& world, Player& player, const std::vector<std::
   if (write) EditorSave(world);
   GetRoom(player.game, RoomName(0));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // A miss puts Position back; the turns go on from where they were.
+  const auto position = player.game.Position;
   GetRoom(player.game, misses.front());
+  player.game.Position = position;
 }
 
 // One load a turn: what every turn costs in the store, by folder size.
