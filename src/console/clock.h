@@ -23,6 +23,9 @@ class Clock {
   virtual LocalTime Now() = 0;
   // Sleeps (the process does not spin); returns early on a stop signal.
   virtual void Sleep(std::chrono::microseconds duration) = 0;
+  // Waits for another program (one saving a file just now). A clock that
+  // skips the game's own pauses, as a transcript's does, still waits here.
+  virtual void WaitForOthers(std::chrono::microseconds duration) { Sleep(duration); }
 };
 
 // A clock that never waits: for transcripts and tests. It records the pauses

@@ -55,8 +55,18 @@ bool LoadedWhole(Game& g) {
   return target && target == g.store.Resolve(g.RoomFileName.view());
 }
 
+// Fewer than twelve lines, or a last line without its line end: what a file
+// looks like while it is being saved.
+bool LooksUnfinished(std::string_view bytes, const LineLayout& layout) {
+  if (layout.present < 12) return true;
+  const bool ends_text = layout.text_end == bytes.size();
+  return ends_text && !bytes.ends_with('\n') && !bytes.ends_with('\r');
+}
+
 // One try under the lock; nullopt when the file is being saved just now.
-std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change) {
+// `unfinished` keeps a look that found the file looking unfinished.
+std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change,
+                                        std::optional<Look>& unfinished) {
   const WorldLock lock(g);
   const Look first = LookNow(g);
   switch (first.state) {
@@ -72,6 +82,12 @@ std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change
   const std::string_view bytes = first.bytes;
   const LineLayout layout = LayOutLines(bytes);
   if (layout.present < 12 && LoadedWhole(g)) return std::nullopt;  // truncated, not yet written
+  // Perhaps being saved just now (also when this turn loaded it so): built
+  // on only once a look a moment later finds it the same.
+  if (LooksUnfinished(bytes, layout) && !(unfinished && *unfinished == first)) {
+    unfinished = first;
+    return std::nullopt;
+  }
   for (int k = 1; k <= 12; ++k) g.Line(k) = ShownLine(layout.Text(bytes, k));
   g.RoomFileName = g.FileName;
   g.RoomLineEnd = layout.line_end;
@@ -95,10 +111,11 @@ std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change
 }  // namespace
 
 RewriteResult RewriteLine(Game& g, int n, const LineChange& change) {
+  std::optional<Look> unfinished;
   for (int look = 1;; ++look) {
-    if (const auto done = TryRewrite(g, n, change)) return *done;
+    if (const auto done = TryRewrite(g, n, change, unfinished)) return *done;
     if (look == kRewriteLooks) return {Rewrite::kRefused, Refusal::kKeepsChanging};
-    g.platform.clock.Sleep(kRewriteSettle);
+    g.platform.clock.WaitForOthers(kRewriteSettle);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,13 +125,29 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
   const std::string whole = CrLf(Room("Start", {"Cellar"}, "LAMP ROPE", {"As the editor saved it."}));
   const std::string part = whole.substr(0, 40);
   const std::string other = CrLf(Room("Start", {"Attic"}, "KEYS", {"Saved by another."}));
+  // Twelve lines, the last cut short: ROPE is not yet written.
+  const std::string cut_in_line_12 = whole.substr(0, whole.size() - 6);
+  const std::string three_lines = CrLf({"Start", "A short room.", ""});
+  const std::string with_sword =
+      CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."}));
   struct Case {
     const char* what;
     std::function<std::string(int open)> file;  // what the writer left at the n-th open
     RewriteResult result;
     std::string after;
     std::size_t pauses;
+    std::optional<std::string> loaded = std::nullopt;  // what the turn loaded, if not `whole`
   } cases[] = {
+      // The two looks of one try come at once; a writer that pauses between
+      // its steps shows the same part to both.
+      {"cut inside line 12 at both looks of a try, whole a moment later",
+       [&](int open) { return open <= 2 ? cut_in_line_12 : whole; }, {Rewrite::kWritten},
+       with_sword, 2},
+      {"truncated when the turn loaded it, half written at both looks of a try",
+       [&](int open) { return open <= 2 ? part : whole; }, {Rewrite::kWritten}, with_sword, 2,
+       ""},
+      {"a short file that stays short", [&](int) { return three_lines; }, {Rewrite::kWritten},
+       CrLf(Room("Start", {}, " SWORD", {"A short room."})), 1, three_lines},
       {"truncated and half written at the first look, whole at the next",
        [&](int open) { return open == 1 ? part : whole; }, {Rewrite::kWritten},
        CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."})), 1},
@@ -141,7 +158,7 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
   };
   for (const Case& c : cases) {
     MemoryGame m;
-    m.disk.Put("Start.wpd", whole);
+    m.disk.Put("Start.wpd", c.loaded.value_or(whole));
     GetRoom(m.g, "Start");
     int opens = 0;
     m.disk.before_open = [&](const std::string&) { m.disk.Put("Start.wpd", c.file(++opens)); };

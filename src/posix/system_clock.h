@@ -10,6 +10,7 @@ class SystemClock : public Clock {
  public:
   LocalTime Now() override;
   void Sleep(std::chrono::microseconds duration) override;
+  void WaitForOthers(std::chrono::microseconds duration) override { SystemClock::Sleep(duration); }
 };
 
 }  // namespace vellumark
