@@ -114,9 +114,17 @@ void PathProgramRunner::RunAndWait(std::string_view program, std::string_view co
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
     siginfo_t info{};
-    const int waited = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    const int waited =
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT);
     if (waited < 0 && errno != EINTR) return;
-    const bool ended = waited == 0 && info.si_pid == child;
+    const bool told = waited == 0 && info.si_pid == child;
+    const bool ended = told && info.si_code != CLD_STOPPED;
+    // Outside the terminal's foreground group a read or write of the terminal
+    // stops the program, and nothing would ever let it go on.
+    if (told && info.si_code == CLD_STOPPED &&
+        (info.si_status == SIGTTIN || info.si_status == SIGTTOU)) {
+      kill(-child, SIGKILL);
+    }
     DrainSignalWakeups();
     if (const int signal = PendingStopSignal(); signal != 0 && !deadline) {
       kill(-child, signal);

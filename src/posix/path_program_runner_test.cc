@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -217,6 +218,37 @@ TEST_F(ProgramRunnerTest, AStopSignalReachesTheProgramsGroupAndLeavesNothingOfIt
       EXPECT_EQ(Marker("got"), "stopped\n");
     }
   }
+}
+
+// A program of a group of its own is stopped when it reads the terminal;
+// it is killed then, so the game does not wait for it for ever.
+TEST_F(ProgramRunnerTest, AProgramStoppedForTheTerminalIsKilled) {
+  const auto bin = dir_.path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '"
+                              << (dir_.path() / "started").string() << "'\nkill -TTIN $$\n"
+                              << "echo went on > '" << (dir_.path() / "after").string() << "'\n";
+  chmod((bin / "Exit").c_str(), 0755);
+  setenv("PATH", bin.c_str(), 1);
+  std::atomic<bool> returned = false;
+  std::atomic<bool> rescued = false;
+  // Should the runner wait for ever, the program is killed from here, and
+  // the test fails.
+  std::thread guard([&] {
+    for (int i = 0; i < 1000 && !returned; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!returned && !Marker("started").empty()) {
+      rescued = true;
+      kill(std::stoi(Marker("started")), SIGKILL);
+    }
+  });
+  PathProgramRunner runner;
+  runner.Run("Exit", "win");
+  returned = true;
+  guard.join();
+  EXPECT_FALSE(rescued) << "the runner waited for a stopped program";
+  EXPECT_FALSE(Ran("after"));
 }
 
 }  // namespace
