@@ -22,6 +22,13 @@ constexpr const char* kAuthorsStart = "Start READ*MyBook\r\nMy own start, saved 
 
 bool HaveStrace() { return fs::exists("/usr/bin/strace"); }
 
+// strace running the game with its renameat2 calls held up by `inject`.
+// The leak check of a sanitized build cannot run under a tracer.
+std::vector<std::string> StraceArgs(const std::string& inject) {
+  return {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=renameat2",
+          "-e", inject, VELLUMARK_BINARY};
+}
+
 // The example world as a first run in an empty folder writes it.
 std::vector<std::string> ExampleEntries() {
   TempDir dir;
@@ -46,8 +53,7 @@ TEST(FirstRunEndToEnd, AStartSavedByTheAuthorWhileTheFirstRunWritesIsKept) {
   options.program = "/usr/bin/strace";
   // The second move into place (the log is the first, Start.wpd the next)
   // waits 700 ms before it happens.
-  options.args = {"-f", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
-                  "inject=renameat2:delay_enter=700000:when=2", VELLUMARK_BINARY};
+  options.args = StraceArgs("inject=renameat2:delay_enter=700000:when=2");
   Child game(options);
   bool saved = false;
   for (int i = 0; i < 4000 && !saved; ++i) {
@@ -78,8 +84,7 @@ TEST(FirstRunEndToEnd, AFirstRunKilledPartWayIsFinishedByTheNext) {
   options.folder = dir.path();
   options.program = "/usr/bin/strace";
   // Every move into place from the fifth on waits 300 ms: time to stop it.
-  options.args = {"-f", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
-                  "inject=renameat2:delay_enter=300000:when=5+", VELLUMARK_BINARY};
+  options.args = StraceArgs("inject=renameat2:delay_enter=300000:when=5+");
   {
     Child game(options);
     for (int i = 0; i < 4000 && Entries(dir.path()).size() - TemporaryFiles(dir.path()).size() < 4;
