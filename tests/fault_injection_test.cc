@@ -85,6 +85,7 @@ struct RefusedWrite {
   Files changed;  // files that end with other bytes (the rest stay)
   // A file-size limit that lets the earlier writes through (0: refuse all).
   std::function<unsigned long(const fs::path&)> limit;
+  std::string err = "";  // the end of standard error
 };
 
 std::vector<RefusedWrite> RefusedWrites() {
@@ -93,6 +94,8 @@ std::vector<RefusedWrite> RefusedWrites() {
   return {
       {"TAKE", small_world, "take lamp\nq\n", "Error in Opening File Start.wpd", 4, {},
        refuse_all},
+      // The lamp stays in the hand and the run goes on; at its end the lamp
+      // fits in no file, and standard error says so.
       {"DROP",
        [](const fs::path& w) {
          MakeSmallWorld(w);
@@ -100,10 +103,12 @@ std::vector<RefusedWrite> RefusedWrites() {
                    PositionLines("North", "", "Start", "",
                                  "A cold wind blows down from the mountains far away."));
        },
-       "take lamp\nn\ndrop lamp\nq\n", "Error in Opening File North.wpd", 4,
+       "take lamp\nn\ndrop lamp\n\ni\n\nq\n", "You still hold LAMP: North.wpd could not be written.", 4,
        {{"Start.wpd", StartWithoutLamp()}},
-       // Start is written whole twice by TAKE; North, longer, cannot be.
-       [](const fs::path& w) { return static_cast<unsigned long>(fs::file_size(w / "Start.wpd")); }},
+       // Start is written whole by TAKE, without the lamp; North, longer,
+       // and Start with the lamp cannot be.
+       [](const fs::path& w) { return static_cast<unsigned long>(fs::file_size(w / "Start.wpd")); },
+       "LAMP could not be saved anywhere; you stood at North.\n"},
       {"ZBUILD of a new room", small_world, kBuildNewRoom, "Error in Opening File NewRoom.wpd", 4,
        {}, refuse_all},
       {"ZBUILD over a room", small_world, kBuildOverNorth, "Error in Opening File North.wpd", 4,
@@ -124,6 +129,7 @@ void CheckRefusedWrite(const RefusedWrite& c, const fs::path& world, const Child
   ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
   EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
   EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
   Files expected = before;
   for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
   EXPECT_EQ(Differences(expected, Snapshot(world)), "");
@@ -161,6 +167,108 @@ TEST(FaultInjection, AFullDiskLeavesEveryOldFileWhole) {
   }
 }
 
+// A DROP on a full disk: the lamp stays in the hand and the game goes on.
+// When room comes back it can be dropped; when none has by the end of the
+// run, standard error says which item could not be saved, and where.
+TEST(FaultInjection, ADropOnAFullDiskKeepsTheItemInTheHand) {
+  const struct {
+    const char* what;
+    bool room_comes_back;
+    int exit_code;
+    int lamps;
+  } cases[] = {{"room comes back", true, 0, 1}, {"the disk stays full", false, 4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
+    const fs::path world = disk.path() / "world";
+    fs::create_directory(world);
+    MakeSmallWorld(world);
+    ChildOptions options;
+    options.folder = world;
+    options.keep_input_open = true;
+    Child game(options);
+    int prompts = 3;
+    ASSERT_TRUE(game.Write("take lamp\nn\n"));
+    ASSERT_TRUE(game.WaitForOccurrences("NSEWUDHQ ?: ", prompts)) << game.out();
+    disk.Fill();
+    const Files full = Snapshot(world);
+    ASSERT_TRUE(game.Write("drop\nk\n"));
+    ASSERT_TRUE(game.WaitForOccurrences("NSEWUDHQ ?: ", ++prompts)) << game.out();
+    EXPECT_NE(game.out().find("You still hold LAMP: North.wpd could not be written."),
+              std::string::npos)
+        << game.out();
+    EXPECT_NE(game.out().rfind("You are holding :LAMP"), std::string::npos);
+    EXPECT_EQ(Differences(full, Snapshot(world)), "");
+    if (c.room_comes_back) {
+      fs::remove(disk.path() / "filler");
+      ASSERT_TRUE(game.Write("drop\n"));
+      ASSERT_TRUE(game.WaitForOccurrences("NSEWUDHQ ?: ", ++prompts)) << game.out();
+    }
+    ASSERT_TRUE(game.Write("q\n"));
+    const ChildResult r = game.Wait(std::chrono::seconds(20));
+    ASSERT_TRUE(r.exited) << r.signal;
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+    EXPECT_EQ(ItemCount(world, "LAMP"), c.lamps);
+    if (c.room_comes_back) {
+      EXPECT_EQ(CrLfLines(ReadBytes(world / "North.wpd"))[11], " LAMP");
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err, "LAMP could not be saved anywhere; you stood at North.\n");
+      EXPECT_EQ(Differences(full, Snapshot(world)), "") << "every file stays whole";
+    }
+    EXPECT_TRUE(TemporaryFiles(world).empty());
+  }
+}
+
+// An fsync that fails means the new file may not be on the disk: it never
+// replaces the old one. A TAKE then ends the run with 4; a DROP keeps the
+// lamp in the hand, and at the end the lamp fits in no file (4 again).
+TEST(FaultInjection, AFailedFsyncOfTheNewFileLeavesTheOldFile) {
+  const auto strace = fs::path("/usr/bin/strace");
+  if (!fs::exists(strace)) GTEST_SKIP() << "strace is not installed";
+  const struct {
+    const char* what;
+    std::string input;
+    const char* fails_from;  // the first fsync that fails
+    std::string said;
+    std::string err;
+    Files changed;
+  } cases[] = {
+      {"TAKE", "take lamp\nq\n", "1", "Error in Opening File Start.wpd", "", {}},
+      // The TAKE's write syncs the new file and the folder: two calls.
+      {"DROP", "take lamp\nn\ndrop\nk\nq\n", "3",
+       "You still hold LAMP: North.wpd could not be written.",
+       "LAMP could not be saved anywhere; you stood at North.\n",
+       {{"Start.wpd", StartWithoutLamp()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    const Files before = Snapshot(dir.path());
+    ChildOptions options;
+    options.folder = dir.path();
+    options.program = strace.string();
+    options.args = {"-f", "-e", "trace=fsync",
+                    "-e", std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+",
+                    "-o", "/dev/null", VELLUMARK_BINARY};
+    options.input = c.input;
+    const ChildResult r = RunChild(options);
+    if (r.exited && r.exit_code != 4 && r.out.empty()) {
+      GTEST_SKIP() << "strace cannot trace here: " << r.err;
+    }
+    ASSERT_TRUE(r.exited) << r.signal;
+    EXPECT_EQ(r.exit_code, 4) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+    Files expected = before;
+    for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
+    EXPECT_EQ(Differences(expected, Snapshot(dir.path())), "");
+    EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+  }
+}
+
 // Read-only files bind every player: each case runs as the user the tests
 // run as (root in CI, for whom access checks always pass) and, when that is
 // root, once more as nobody.
@@ -178,15 +286,18 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
   const auto nothing = [](const fs::path&, Files&) {};
   const std::vector<ReadOnlyCase> cases = {
       {"Start.wpd", "take lamp\nq\n", "Error in Opening File Start.wpd", 4, small_world, nothing},
-      // The lamp that cannot go into North goes back where there is room.
-      {"North.wpd", "take lamp\nn\ndrop lamp\nq\n", "it lies at Start now", 4,
-       small_world,
-       [](const fs::path&, Files& f) {
+      // The lamp that cannot go into North stays in the hand; at the end of
+      // the run it goes back where there is room.
+      {"North.wpd", "take lamp\nn\ndrop lamp\n\nq\n",
+       "You still hold LAMP: North.wpd could not be written.", 0, small_world,
+       [](const fs::path& w, Files& f) {
          std::string text;
          for (const auto& line : PositionLines("Start", "North", "", " LAMP", "At the start.")) {
            text += line + "\r\n";
          }
          f["Start.wpd"] = text;
+         f["VelCFG.wpd"] = ReadBytes(w / "VelCFG.wpd");
+         f["VelLOG.wpd"] = ReadBytes(w / "VelLOG.wpd");
        }},
       {"North.wpd", kBuildOverNorth, "Error in Opening File North.wpd", 4, small_world, nothing},
       {"VelCFG.wpd", "n\nq\n", "Runtime error 101 at PutConfig.", 101, small_world, nothing},

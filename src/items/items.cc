@@ -82,7 +82,7 @@ std::optional<std::string> WithItem(std::string_view items, std::string_view ite
   return placed;
 }
 
-enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile, kRefused };
+enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile, kRefused, kWriteFailed };
 
 struct PutDownResult {
   Drop drop;
@@ -100,8 +100,10 @@ PutDownResult PutDown(Game& g, bool even_if_here) {
   g.Line12 = UpperCase(g.Line12);
   if (!g.HoldingItem) return {Drop::kNothingHeld};
   Drop result = Drop::kDropped;
+  // A file that cannot be written (a full disk, no right to write) keeps
+  // the item in the hand, and the run goes on.
   const RewriteResult rewrite =
-      RewriteLineOrEnd(g, 12, [&](std::string_view line) -> std::optional<std::string> {
+      RewriteLine(g, 12, [&](std::string_view line) -> std::optional<std::string> {
         const std::string items = UpperCaseAll(line);
         if (!even_if_here && HasWord(ShownLine(items), g.Item)) {
           result = Drop::kAlreadyHere;
@@ -115,6 +117,7 @@ PutDownResult PutDown(Game& g, bool even_if_here) {
     if (rewrite.why == Refusal::kMissing) return {Drop::kNoFile};
     return {Drop::kRefused, rewrite.why};
   }
+  if (rewrite.outcome == Rewrite::kWriteFailed) return {Drop::kWriteFailed};
   if (rewrite.outcome != Rewrite::kWritten) return {result};
   g.Holding.clear();
   g.HoldingItem = false;
@@ -137,6 +140,10 @@ void Say(Game& g, const std::string& line) {
 std::string KeptText(Game& g, const PutDownResult& put) {
   if (put.drop == Drop::kNoRoom) return "There is no room here for " + g.Item.str() + ".";
   if (put.drop == Drop::kRefused) return RefusalText(g, put.why);
+  if (put.drop == Drop::kWriteFailed) {
+    const std::string file = g.store.Resolve(g.FileName.view()).value_or(g.FileName.str());
+    return "You still hold " + g.Item.str() + ": " + file + " could not be written.";
+  }
   return {};
 }
 
@@ -309,15 +316,10 @@ void PutDownAtEnd(Game& g) {
   NameCurrentFile(g);
   const Str<100> item = g.Item;
   const std::string stood(WithoutTrailingBlanks(g.Position));
-  std::optional<RunEnd> failed;  // a write that failed still ends the run so
   bool placed = false;
   try {
-    try {
-      const Drop here = PutDown(g, true).drop;
-      if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
-    } catch (const RunEnd& end) {
-      failed = end;
-    }
+    const Drop here = PutDown(g, true).drop;
+    if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
     // Elsewhere, then: Start first, then the first position file where it fits.
     std::vector<std::string> places = {"Start.wpd"};
     std::vector<std::string> names = g.store.disk().List();
@@ -330,12 +332,7 @@ void PutDownAtEnd(Game& g) {
     }
     for (const std::string& place : places) {
       g.FileName = place;
-      try {
-        if (PutDown(g, true).drop != Drop::kDropped) continue;
-      } catch (const RunEnd& end) {
-        if (!failed) failed = end;
-        continue;
-      }
+      if (PutDown(g, true).drop != Drop::kDropped) continue;
       const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
       WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
                      " now.");
@@ -355,7 +352,6 @@ void PutDownAtEnd(Game& g) {
                         ".");
     throw ItemNotSaved{{4}};
   }
-  if (failed) throw *failed;
 }
 
 void LookatItem(Game& g) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -277,6 +278,79 @@ TEST(TakeAndDrop, ANoMoveAfterTakeOrDropShowsNoMessage) {
   h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
   h.PlayTurns("Start", {"take lamp", "drop"});
   EXPECT_EQ(h.console.Transcript().find("             "), std::string::npos);
+}
+
+std::string JoinedCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The 12th of the CR LF lines of `text`.
+std::string LineTwelve(const std::string& text) {
+  std::size_t at = 0;
+  for (int n = 1; n < 12 && at != std::string::npos; ++n) {
+    at = text.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  if (at == std::string::npos) return "<fewer than 12 lines>";
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+// A put-down whose file cannot be written (a full disk, no right to write)
+// keeps the item in the hand, says so, and the run goes on; at the end of the
+// run an item that fits in no file is told on standard error (exit code 4).
+TEST(TakeAndDrop, AFileThatCannotBeWrittenKeepsTheItemInTheHand) {
+  const std::string kFail = "<writes fail>";
+  const std::string kMend = "<writes work>";
+  const struct {
+    const char* what;
+    std::vector<std::string> steps;  // after "take lamp" and "n"
+    int exit_code;
+    const char* start;  // line 12 afterwards
+    const char* cellar;
+    const char* said;   // shown in play
+    const char* report;  // on standard error
+  } cases[] = {
+      {"DROP, then DROP once writes work", {kFail, "drop", "k", "i", "k", kMend, "drop"}, 0,
+       " KEYS", " LAMP", "You still hold LAMP: Cellar.wpd could not be written.", ""},
+      {"TAKE while holding, then the end", {kFail, "s", "take keys", "k"}, 4, " KEYS", "",
+       "You still hold LAMP: Start.wpd could not be written.",
+       "LAMP could not be saved anywhere; you stood at Start."},
+      {"Q", {kFail, "q"}, 4, " KEYS", "", "", "LAMP could not be saved anywhere; you stood at Cellar."},
+      {"the end of input", {kFail}, 4, " KEYS", "", "",
+       "LAMP could not be saved anywhere; you stood at Cellar."},
+      {"the end of input once writes work again", {kFail, "drop", "k", kMend}, 0, " KEYS",
+       " LAMP", "You still hold LAMP: Cellar.wpd could not be written.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedConsole console;
+    FixedClock clock;
+    RecordingSpeaker speaker;
+    RecordingProgramRunner runner;
+    MemoryDisk disk;
+    Platform platform{console, speaker, clock, disk, runner, {}};
+    disk.Put("VelCFG.wpd", "1\r\nStart\r\n0\r\nW\r\nL\r\n");
+    disk.Put("Start.wpd", JoinedCrLf(Room("Start", {"Cellar"}, "LAMP KEYS")));
+    disk.Put("Cellar.wpd", JoinedCrLf(Room("Cellar", {"", "Start"}, "")));
+    console.AddInputs({"take lamp", "n"});
+    std::deque<std::string> steps(c.steps.begin(), c.steps.end());
+    console.when_exhausted = [&]() -> std::optional<std::string> {
+      for (; !steps.empty() && (steps.front() == kFail || steps.front() == kMend); steps.pop_front()) {
+        disk.fail_writes = steps.front() == kFail;
+      }
+      if (steps.empty()) return std::nullopt;
+      std::string line = steps.front();
+      steps.pop_front();
+      return line;
+    };
+    EXPECT_EQ(testing::RunWholeGame(platform), c.exit_code) << console.Transcript();
+    EXPECT_EQ(LineTwelve(*disk.Get("Start.wpd")), c.start);
+    EXPECT_EQ(LineTwelve(*disk.Get("Cellar.wpd")), c.cellar);
+    EXPECT_NE(console.Transcript().find(c.said), std::string::npos) << console.Transcript();
+    EXPECT_EQ(console.failure_report, c.report);
+  }
 }
 
 TEST(TakeItem, TraceLinesWhileDebugOn) {
