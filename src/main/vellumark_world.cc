@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "usage: vellumark-world check [FOLDER]\n"
     "       vellumark-world map [FOLDER]\n"
     "       vellumark-world walk [FOLDER] WALKTHROUGH\n"
-    "       vellumark-world web [FOLDER] -o PAGE.html\n"
+    "       vellumark-world web [FOLDER] -o PAGE.html [--title TITLE] [--about FILE]\n"
     "       vellumark-world --help | --version\n"
     "\n"
     "Looks at a Vellumark world folder by the game's own rules and never writes to it.\n"
@@ -34,7 +34,9 @@ constexpr const char* kUsage =
     "walk   plays WALKTHROUGH against a scratch copy of the world; exit code 1 when it\n"
     "       does not hold\n"
     "web    writes the world and the game as one web page that plays in a browser,\n"
-    "       offline; --player FILE takes another build of the player page\n"
+    "       offline; --title sets its title and heading (default: the folder's name),\n"
+    "       --about FILE a short plain text shown above the screen, --player FILE\n"
+    "       another build of the player page\n"
     "\n"
     "More: man vellumark-world\n";
 
@@ -119,19 +121,50 @@ int Web(const std::vector<std::string>& args) {
   std::string folder = ".";
   std::string out;
   std::string player_file;
+  std::string about_file;
+  std::optional<std::string> title;
   bool folder_given = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--player") && i + 1 < args.size()) {
-      (args[i] == "-o" ? out : player_file) = args[i + 1];
+    const bool valued = args[i] == "-o" || args[i] == "--player" || args[i] == "--title" ||
+                        args[i] == "--about";
+    if (valued && i + 1 < args.size()) {
+      const std::string& value = args[i + 1];
+      if (args[i] == "-o") {
+        out = value;
+      } else if (args[i] == "--player") {
+        player_file = value;
+      } else if (args[i] == "--title") {
+        title = value;
+      } else {
+        about_file = value;
+      }
       ++i;
     } else if (!args[i].empty() && args[i][0] != '-' && !folder_given) {
       folder = args[i];
       folder_given = true;
     } else {
-      return UsageError("web takes an optional folder, -o PAGE.html and --player FILE");
+      return UsageError(
+          "web takes an optional folder, -o PAGE.html, --title TITLE, --about FILE and "
+          "--player FILE");
     }
   }
   if (out.empty()) return UsageError("web needs -o PAGE.html");
+  if (title && title->find_first_not_of(" \t") == std::string::npos) {
+    return UsageError("--title needs a text");
+  }
+  vellumark::world::PageText text;
+  if (title) text.title = *title;
+  if (!about_file.empty()) {
+    std::string error;
+    const auto about =
+        vellumark::ReadSmallFile(about_file, vellumark::world::kMaxAboutBytes, error);
+    if (!about) {
+      std::cerr << "vellumark-world: " << about_file << ": cannot read the text for the page: "
+                << error << "\n";
+      return kUsageError;
+    }
+    text.about = *about;
+  }
   if (player_file.empty()) {
     const auto found = FindPlayer();
     if (!found) {
@@ -164,7 +197,7 @@ int Web(const std::vector<std::string>& args) {
   if (name.empty()) {
     name = std::filesystem::absolute(folder, error).lexically_normal().parent_path().filename().string();
   }
-  const auto page = vellumark::world::MakePage(player.str(), name, files);
+  const auto page = vellumark::world::MakePage(player.str(), name, files, text);
   if (!page) {
     std::cerr << "vellumark-world: " << player_file << ": not a player page\n";
     return 1;

@@ -135,8 +135,15 @@ void EndShowUsage(Game& g) {
   throw RunEnd{stopped == 0 ? 0 : 128 + stopped};
 }
 
-int RunGame(Platform& platform) {
+int RunGame(Platform& platform, const GameState** running) {
   Game g(platform);
+  struct Shown {
+    const GameState** running;
+    ~Shown() {
+      if (running) *running = nullptr;
+    }
+  } shown{running};
+  if (running) *running = &g;
   try {
     try {
       try {

@@ -13,7 +13,9 @@ void InitGame(Game& g);
 std::string DateString(const LocalTime& now);
 void CheckParams(Game& g);
 [[noreturn]] void EndShowUsage(Game& g);
-// Runs the whole game; returns the exit code. Never calls exit().
-int RunGame(Platform& platform);
+// Runs the whole game; returns the exit code. Never calls exit(). While it
+// runs, `*running` (when given) points at its state, so that the platform can
+// see at any wait what an end of the run would leave.
+int RunGame(Platform& platform, const GameState** running = nullptr);
 
 }  // namespace vellumark

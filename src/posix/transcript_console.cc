@@ -2,36 +2,16 @@
 
 #include <unistd.h>
 
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "console/characters.h"
-#include "console/cp437.h"
 #include "posix/fd_write.h"
 #include "console/run_end.h"
-#include "console/screen.h"
 
 namespace vellumark {
 namespace {
 
 constexpr std::size_t kBufferBytes = 8192;
-
-// Where the run of printable ASCII (blank to tilde) that starts at `at` ends.
-// Eight bytes at a time: nearly everything the game writes is such text.
-std::size_t PrintableAsciiEnd(std::string_view line, std::size_t at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, line.data() + at, sizeof word);
-    const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighBits;
-    const std::uint64_t above_tilde = ((word + kOnes * (127 - 0x7E)) | word) & kHighBits;
-    if ((below_blank | above_tilde) != 0) break;
-  }
-  while (at < line.size() && line[at] >= 32 && line[at] < 127) ++at;
-  return at;
-}
 
 }  // namespace
 
@@ -42,73 +22,34 @@ TranscriptConsole::TranscriptConsole(int out_fd, int in_fd)
 
 TranscriptConsole::~TranscriptConsole() {
   if (failed_) return;
-  if (line_has_text_) pending_ += '\n';
-  TryWriteToFd(out_fd_, pending_);
+  text_.EndLine();
+  TryWriteToFd(out_fd_, text_.pending());
 }
 
-void TranscriptConsole::EndLine() {
-  if (!line_has_text_) return;
-  pending_ += '\n';
-  line_has_text_ = false;
-}
+void TranscriptConsole::ClrScr() { text_.ClrScr(); }
 
-void TranscriptConsole::ClrScr() { EndLine(); }
-
-void TranscriptConsole::GotoXY(int column, int row) {
-  if (column < 1 || column > ScreenModel::kColumns || row < 1 || row > ScreenModel::kRows) return;
-  EndLine();
-}
+void TranscriptConsole::GotoXY(int column, int row) { text_.GotoXY(column, row); }
 
 void TranscriptConsole::Write(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    // How the line reads is judged only once it holds more than printable
-    // ASCII, which is its own UTF-8.
-    std::optional<CharacterSteps> steps;
-    for (std::size_t at = 0; at < line.size();) {
-      // A run of printable ASCII is copied at once.
-      const std::size_t run = PrintableAsciiEnd(line, at);
-      if (run > at) {
-        pending_.append(line.substr(at, run - at));
-        line_has_text_ = true;
-        at = run;
-        continue;
-      }
-      // The controls a terminal acts on are left out (CR ends every line).
-      if (line[at] == '\r' || line[at] == '\b' || line[at] == '\a') {
-        ++at;
-        continue;
-      }
-      if (!steps) steps.emplace(line);
-      const char32_t ch = steps->At(at);
-      at += steps->LengthAt(at);
-      AppendUtf8(pending_, Glyph(ch));
-      line_has_text_ = true;
-    }
-    if (end == std::string_view::npos) break;
-    pending_ += '\n';
-    line_has_text_ = false;
-    text.remove_prefix(end + 1);
-  }
+  text_.Write(text);
   // A turn's output goes out in one write, at the next read or Flush. The
   // run flushes before it changes any file, so an output nobody reads any
   // more is still noticed before the command it echoes changes the world.
-  if (pending_.size() >= kBufferBytes) Flush();
+  if (text_.pending().size() >= kBufferBytes) Flush();
 }
 
 void TranscriptConsole::Flush() {
-  if (pending_.empty()) return;
+  if (text_.pending().empty()) return;
   // Once the output has failed (its reader gone), the rest of the run goes
   // unshown: the failure was reported once, and ending the run in order
   // (the carried item put down) must not fail on it again.
-  if (failed_) return pending_.clear();
+  if (failed_) return text_.Clear();
   try {
-    WriteToFd(out_fd_, pending_);
-    pending_.clear();
+    WriteToFd(out_fd_, text_.pending());
+    text_.Clear();
   } catch (const RuntimeError&) {
     failed_ = true;
-    pending_.clear();
+    text_.Clear();
     throw;
   }
 }
@@ -120,7 +61,7 @@ std::string TranscriptConsole::ReadLine() {
   *line = std::string(FirstCharacters(*line, kMaxLine));
   if (terminal_echoes_) {
     // The terminal showed the line as it was typed, and its Enter ended it.
-    line_has_text_ = false;
+    text_.LineEndedElsewhere();
   } else {
     Write(*line);
     Write("\r\n");

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/transcript_text.h"
 #include "posix/line_source.h"
 
 namespace vellumark {
@@ -38,12 +39,9 @@ class TranscriptConsole : public Console {
   void ReportFailure(std::string_view text) override;
 
  private:
-  void EndLine();
-
   int out_fd_;
   LineSource input_;
-  std::string pending_;  // UTF-8 not yet written
-  bool line_has_text_ = false;
+  TranscriptText text_;  // UTF-8 not yet written
   bool failed_ = false;
   bool terminal_echoes_ = false;
 };

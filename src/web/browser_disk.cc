@@ -4,8 +4,7 @@
 #include <cstring>
 
 namespace vellumark::web {
-BrowserDisk::BrowserDisk(PageHost& host,
-                         const std::vector<std::pair<std::string, std::string>>& files)
+BrowserDisk::BrowserDisk(PageHost& host, const PageFiles& files)
     : host_(host) {
   for (const auto& [name, content] : files) {
     if (IsPlainEntryName(name)) Put(name, content);
@@ -31,6 +30,11 @@ std::unique_ptr<ByteSource> BrowserDisk::OpenRead(const std::string& name) {
   const Entry* e = Find(name);
   if (e == nullptr) return nullptr;
   return std::make_unique<MemorySource>(e->content);
+}
+
+std::shared_ptr<const std::string> BrowserDisk::Shared(const std::string& name) {
+  const Entry* e = Find(name);
+  return e ? e->content : nullptr;
 }
 
 void BrowserDisk::Put(const std::string& name, std::string content) {

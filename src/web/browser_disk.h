@@ -19,13 +19,16 @@ class BrowserDisk : public Disk {
  public:
   // Starts with `files`; a name that could reach outside a folder ("/",
   // NUL, "." or "..", see IsPlainEntryName) is left out.
-  BrowserDisk(PageHost& host, const std::vector<std::pair<std::string, std::string>>& files);
+  BrowserDisk(PageHost& host, const PageFiles& files);
 
   std::vector<std::string> List() override;
   std::uint64_t Generation() override { return generation_; }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   bool Replace(const std::string& name, std::string_view content) override;
   bool Append(const std::string& name, std::string_view content) override;
+
+  // The content of an entry as it now stands (null when there is none).
+  std::shared_ptr<const std::string> Shared(const std::string& name);
 
  private:
   struct Entry {

@@ -11,15 +11,19 @@ namespace vellumark::web {
 class BrowserPage : public PageHost {
  public:
   void Write(std::string_view bytes) override;
+  void WriteText(std::string_view utf8) override;
   int TakeByte() override;
   int WaitByte(int timeout_ms) override;
+  void Awaiting(Wait what) override;
   bool Stopping() override;
   void Sleep(std::chrono::microseconds duration) override;
   void Tone(int hertz, std::chrono::microseconds duration) override;
   LocalTime Now() override;
   std::string Args() override;
-  std::vector<std::pair<std::string, std::string>> Files() override;
+  PageFiles Files() override;
   void Store(const std::string& name, std::string_view content) override;
+  void Forget(const std::string& name) override;
+  void Ended(const PageFiles& changed) override;
   void ReportFailure(std::string_view text) override;
   void FirstPrompt() override;
   void RunEnded(int exit_code) override;

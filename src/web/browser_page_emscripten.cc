@@ -11,6 +11,10 @@ namespace {
 EM_JS(void, vm_write, (const char* data, int size), {
   Module.host.write(HEAPU8.slice(data, data + size));
 });
+EM_JS(void, vm_write_text, (const char* data, int size), {
+  Module.host.writeText(HEAPU8.slice(data, data + size));
+});
+EM_JS(void, vm_awaiting, (int key), { Module.host.awaiting(key ? 'key' : 'line'); });
 EM_JS(int, vm_take_byte, (), { return Module.host.takeByte(); });
 EM_ASYNC_JS(int, vm_wait_byte, (int timeout_ms), {
   return await Module.host.waitByte(timeout_ms);
@@ -43,6 +47,17 @@ EM_JS(void, vm_slot_copy, (char* out), {
 EM_JS(void, vm_store, (const char* name, int name_size, const char* data, int data_size), {
   Module.host.store(HEAPU8.slice(name, name + name_size), HEAPU8.slice(data, data + data_size));
 });
+EM_JS(void, vm_forget, (const char* name, int name_size), {
+  Module.host.forget(HEAPU8.slice(name, name + name_size));
+});
+EM_JS(void, vm_ended_begin, (), { Module.vmEnded = []; });
+EM_JS(void, vm_ended_add, (const char* name, int name_size, const char* data, int data_size), {
+  Module.vmEnded.push([HEAPU8.slice(name, name + name_size), HEAPU8.slice(data, data + data_size)]);
+});
+EM_JS(void, vm_ended_done, (), {
+  Module.host.ended(Module.vmEnded);
+  Module.vmEnded = null;
+});
 EM_JS(void, vm_report_failure, (const char* text, int size), {
   Module.host.reportFailure(UTF8ToString(text, size));
 });
@@ -68,6 +83,12 @@ namespace vellumark::web {
 void BrowserPage::Write(std::string_view bytes) {
   vm_write(bytes.data(), static_cast<int>(bytes.size()));
 }
+void BrowserPage::WriteText(std::string_view utf8) {
+  vm_write_text(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void BrowserPage::Awaiting(Wait what) { vm_awaiting(what == Wait::kKey ? 1 : 0); }
+
 int BrowserPage::TakeByte() { return vm_take_byte(); }
 int BrowserPage::WaitByte(int timeout_ms) { return vm_wait_byte(timeout_ms); }
 bool BrowserPage::Stopping() { return vm_stopping() != 0; }
@@ -84,8 +105,8 @@ LocalTime BrowserPage::Now() {
 
 std::string BrowserPage::Args() { return TakeSlot(vm_slot_args()); }
 
-std::vector<std::pair<std::string, std::string>> BrowserPage::Files() {
-  std::vector<std::pair<std::string, std::string>> files;
+PageFiles BrowserPage::Files() {
+  PageFiles files;
   const int count = vm_file_count();
   for (int i = 0; i < count; ++i) {
     std::string name = TakeSlot(vm_slot_file(i, 0));
@@ -98,6 +119,19 @@ std::vector<std::pair<std::string, std::string>> BrowserPage::Files() {
 void BrowserPage::Store(const std::string& name, std::string_view content) {
   vm_store(name.data(), static_cast<int>(name.size()), content.data(),
            static_cast<int>(content.size()));
+}
+
+void BrowserPage::Forget(const std::string& name) {
+  vm_forget(name.data(), static_cast<int>(name.size()));
+}
+
+void BrowserPage::Ended(const PageFiles& changed) {
+  vm_ended_begin();
+  for (const auto& [name, content] : changed) {
+    vm_ended_add(name.data(), static_cast<int>(name.size()), content.data(),
+                 static_cast<int>(content.size()));
+  }
+  vm_ended_done();
 }
 
 void BrowserPage::ReportFailure(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "play/lifecycle.h"
+#include "web/end_keeper.h"
 #include "web/web_console.h"
 
 namespace vellumark::web {
@@ -35,7 +36,10 @@ int PlayRun(PageHost& host, BrowserDisk& disk, const std::vector<std::string>& a
   PageSpeaker speaker(host);
   NoPrograms runner;
   Platform platform{console, speaker, clock, disk, runner, args};
-  return RunGame(platform);
+  const GameState* running = nullptr;
+  EndKeeper keeper(host, disk, running);
+  console.OnPageEvent([&keeper](int event) { keeper.OnPageEvent(event); });
+  return RunGame(platform, &running);
 }
 
 }  // namespace vellumark::web

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ class ScriptedPage : public PageHost {
   void Type(std::string_view bytes) { typed.insert(typed.end(), bytes.begin(), bytes.end()); }
 
   void Write(std::string_view bytes) override { output.append(bytes); }
+  void WriteText(std::string_view utf8) override { text.append(utf8); }
   int TakeByte() override {
     if (stopping || typed.empty()) return kNoByte;
     const auto byte = static_cast<unsigned char>(typed.front());
@@ -32,11 +34,18 @@ class ScriptedPage : public PageHost {
   }
   int WaitByte(int timeout_ms) override {
     ++waits;
+    if (!events.empty()) {
+      const int event = events.front();
+      events.pop_front();
+      if (on_event) on_event(event);
+      return event;
+    }
     const int byte = TakeByte();
     if (byte != kNoByte || timeout_ms >= 0) return byte;
     stopping = true;  // nothing more will be typed: the tab closes
     return kStopped;
   }
+  void Awaiting(Wait what) override { awaited.push_back(what); }
   bool Stopping() override { return stopping; }
   void Sleep(std::chrono::microseconds duration) override { sleeps.push_back(duration); }
   void Tone(int hertz, std::chrono::microseconds duration) override {
@@ -44,19 +53,26 @@ class ScriptedPage : public PageHost {
   }
   LocalTime Now() override { return now; }
   std::string Args() override { return args; }
-  std::vector<std::pair<std::string, std::string>> Files() override {
-    return {stored.begin(), stored.end()};
-  }
+  PageFiles Files() override { return {stored.begin(), stored.end()}; }
   void Store(const std::string& name, std::string_view content) override {
     stored[name] = std::string(content);
     ++stores;
   }
+  void Forget(const std::string& name) override { stored.erase(name); }
+  void Ended(const PageFiles& changed) override { ended_world = changed; }
   void ReportFailure(std::string_view text) override { failures.emplace_back(text); }
   void FirstPrompt() override { ++first_prompts; }
   void RunEnded(int exit_code) override { ended.push_back(exit_code); }
   void WaitNextRun() override {}
 
   std::deque<char> typed;
+  // Page events that end the next waits, before any key typed; `on_event`
+  // sees each as it is given.
+  std::deque<int> events;
+  std::function<void(int)> on_event;
+  std::vector<Wait> awaited;
+  std::string text;  // the text view's transcript
+  PageFiles ended_world;
   bool stopping = false;
   std::string output;
   int waits = 0;

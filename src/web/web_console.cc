@@ -9,19 +9,39 @@ WebConsole::WebConsole(PageHost& host)
   painter_.StartPage();
 }
 
-void WebConsole::ClrScr() { ClearScreen(true); }
+void WebConsole::ClrScr() {
+  ClearScreen(true);
+  text_.ClrScr();
+}
+
+void WebConsole::GotoXY(int column, int row) {
+  ScreenConsole::GotoXY(column, row);
+  text_.GotoXY(column, row);
+}
+
+void WebConsole::Write(std::string_view text) {
+  ScreenConsole::Write(text);
+  text_.Write(text);
+}
 
 void WebConsole::Flush() {
   const std::string out = TakeOutput();
   if (!out.empty()) host_.Write(out);
+  if (!text_.pending().empty()) host_.WriteText(text_.Take());
 }
 
 int WebConsole::ReadByte(int timeout_ms) {
-  if (host_.Stopping()) throw InputStopped{0};
-  int byte = host_.TakeByte();
-  if (byte == PageHost::kNoByte) byte = host_.WaitByte(timeout_ms);
-  if (byte == PageHost::kStopped) throw InputStopped{0};
-  return byte < 0 ? kNoByte : byte;
+  for (;;) {
+    if (host_.Stopping()) throw InputStopped{0};
+    int byte = host_.TakeByte();
+    if (byte == PageHost::kNoByte) byte = host_.WaitByte(timeout_ms);
+    if (byte == PageHost::kStopped) throw InputStopped{0};
+    if (byte == PageHost::kHidden || byte == PageHost::kShown || byte == PageHost::kWantEnded) {
+      if (on_page_event_) on_page_event_(byte);
+      continue;
+    }
+    return byte < 0 ? kNoByte : byte;
+  }
 }
 
 std::string WebConsole::ReadLine() {
@@ -30,13 +50,20 @@ std::string WebConsole::ReadLine() {
     prompted_ = true;
     host_.FirstPrompt();
   }
-  return EditLine(keys_);
+  host_.Awaiting(PageHost::Wait::kLine);
+  std::string line = EditLine(keys_);
+  // The screen echoed the typing; the transcript shows the line after its
+  // prompt, as the terminal game's transcript does.
+  text_.Echo(line);
+  Flush();
+  return line;
 }
 
 char WebConsole::ReadKey() {
   Flush();
   if (host_.Stopping()) throw InputStopped{0};
   if (const auto scan = TakeOwedScan()) return *scan;
+  host_.Awaiting(PageHost::Wait::kKey);
   return NextKey(keys_);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/characters.h"
 #include "console/run_end.h"
 #include "world/folder.h"
 
@@ -88,11 +89,15 @@ std::string HtmlEscaped(std::string_view text) {
   return out;
 }
 
-void ReplaceAll(std::string& text, std::string_view mark, std::string_view with) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + with.size())) {
-    text.replace(at, mark.size(), with);
+// Text for the page: read as the game reads its lines (UTF-8, else code
+// page 437), with no control character but the line ends kept.
+std::string PlainText(std::string_view bytes) {
+  std::string out;
+  for (const char c : ShownText(bytes)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\t' || u >= 32) out += c == '\t' ? ' ' : c;
   }
+  return out;
 }
 
 }  // namespace
@@ -125,10 +130,11 @@ std::string DownloadName(std::string_view folder_name) {
 }
 
 std::optional<std::string> MakePage(std::string_view player, std::string_view folder_name,
-                                    const std::vector<PageFile>& files) {
+                                    const std::vector<PageFile>& files, const PageText& text) {
   const std::size_t at = player.find(kWorldMark);
   if (at == std::string_view::npos || player.find(kWorldMark, at + 1) != std::string_view::npos ||
-      player.find(kTitleMark) == std::string_view::npos) {
+      player.find(kTitleMark) == std::string_view::npos ||
+      (!text.about.empty() && player.find(kAboutMark) == std::string_view::npos)) {
     return std::nullopt;
   }
   // Only hex digits, the download name's characters and base64 go into the
@@ -140,10 +146,27 @@ std::optional<std::string> MakePage(std::string_view player, std::string_view fo
     world += "[\"" + Base64(files[i].name) + "\",\"" + Base64(files[i].bytes) + "\"]";
   }
   world += "]}";
-  std::string page(player.substr(0, at));
-  page += world;
-  page += player.substr(at + kWorldMark.size());
-  ReplaceAll(page, kTitleMark, HtmlEscaped(DisplayName(folder_name)));
+  const std::string title =
+      HtmlEscaped(text.title.empty() ? DisplayName(folder_name) : PlainText(text.title));
+  const std::string about = HtmlEscaped(PlainText(text.about));
+  const std::pair<std::string_view, const std::string*> marks[] = {
+      {kWorldMark, &world}, {kTitleMark, &title}, {kAboutMark, &about}};
+  // One pass over the template: what is filled in is never searched again.
+  std::string page;
+  page.reserve(player.size() + world.size());
+  std::size_t from = 0;
+  for (std::size_t next = player.find("@@VELLUMARK_"); next != std::string_view::npos;
+       next = player.find("@@VELLUMARK_", next + 1)) {
+    if (next < from) continue;
+    for (const auto& [mark, value] : marks) {
+      if (player.substr(next, mark.size()) != mark) continue;
+      page += player.substr(from, next - from);
+      page += *value;
+      from = next + mark.size();
+      break;
+    }
+  }
+  page += player.substr(from);
   return page;
 }
 
