@@ -124,6 +124,20 @@ TEST(PageGame, ClosedPageKeepsWhereThePlayerStoodAndWhatTheyCarried) {
   EXPECT_NE(screen.find("BOWLINGBALL"), std::string::npos) << screen;
 }
 
+TEST(PageGame, TextViewGetsTheTranscriptAndEveryWaitIsAnnounced) {
+  ScriptedPage page;
+  page.stored = ExampleWorld();
+  InPage(page, {}, {"s", "i", "", "q"});
+  // Each command follows its prompt on one line, as in the terminal's
+  // transcript; the screen's rows come one per line.
+  EXPECT_NE(page.text.find("\nYou are in a small hall"), std::string::npos) << page.text;
+  EXPECT_EQ(page.text.find('\x1b'), std::string::npos);
+  EXPECT_NE(page.text.find("\nMoves: 1 NSEWUDHQ ?: s\n"), std::string::npos) << page.text;
+  using Wait = PageHost::Wait;
+  // s, i (then a key for its message), q.
+  EXPECT_EQ(page.awaited, (std::vector<Wait>{Wait::kLine, Wait::kLine, Wait::kKey, Wait::kLine}));
+}
+
 TEST(PageGame, CommandLineIsSplitAtBlanks) {
   const struct {
     const char* line;
@@ -135,6 +149,49 @@ TEST(PageGame, CommandLineIsSplitAtBlanks) {
       {"  /DEBUG   /Pstart ", {"/DEBUG", "/Pstart"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
+}
+
+// A hidden page may be killed at any moment: the browser then holds the
+// world exactly as the terminal game leaves it when its input ends there;
+// shown again, the same run goes on and ends as if never hidden.
+TEST(PageGame, HiddenPageKeepsWhatAnEndWouldLeaveAndTheRunGoesOn) {
+  Files without_log = ExampleWorld();
+  without_log.erase("VelLOG.wpd");
+  const struct {
+    const char* name;
+    Files world;
+  } cases[] = {{"example world", ExampleWorld()}, {"no log file yet", without_log}};
+  const std::vector<std::string> before = {"s", "s", "take newspaper"};
+  const std::vector<std::string> after = {"n", "drop", "q"};
+  for (const auto& c : cases) {
+    const Files killed_here = InTerminal(c.world, {}, before).files;
+    std::vector<std::string> whole = before;
+    whole.insert(whole.end(), after.begin(), after.end());
+    const Files played_through = InTerminal(c.world, {}, whole).files;
+
+    ScriptedPage page;
+    page.stored = c.world;
+    page.events = {PageHost::kHidden, PageHost::kWantEnded, PageHost::kShown};
+    Files live;
+    Files while_hidden;
+    page.on_event = [&](int event) {
+      if (event == PageHost::kHidden) live = page.stored;
+      if (event == PageHost::kWantEnded) while_hidden = page.stored;
+      if (event == PageHost::kShown) {
+        for (const std::string& line : after) page.Type(line + "\r");
+      }
+    };
+    const Outcome web = InPage(page, {}, before);
+    EXPECT_EQ(web.exit_code, 0) << c.name;
+    EXPECT_EQ(while_hidden, killed_here) << c.name;
+    // A download meanwhile: the running game's files with those the end
+    // would change.
+    Files downloaded = live;
+    for (const auto& [name, content] : page.ended_world) downloaded[name] = content;
+    EXPECT_EQ(downloaded, killed_here) << c.name;
+    EXPECT_EQ(page.stored, played_through) << c.name;
+    EXPECT_EQ(web.files, played_through) << c.name;
+  }
 }
 
 }  // namespace

@@ -89,15 +89,15 @@ std::string HtmlEscaped(std::string_view text) {
   return out;
 }
 
-// Text for the page: read as the game reads its lines (UTF-8, else code
-// page 437), with no control character but the line ends kept.
+// Text for the page: with no control character but the line ends, read as
+// the game reads its lines (UTF-8, else code page 437).
 std::string PlainText(std::string_view bytes) {
-  std::string out;
-  for (const char c : ShownText(bytes)) {
+  std::string kept;
+  for (const char c : bytes) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '\n' || c == '\t' || u >= 32) out += c == '\t' ? ' ' : c;
+    if (c == '\n' || c == '\t' || (u >= 32 && u != 127)) kept += c == '\t' ? ' ' : c;
   }
-  return out;
+  return ShownText(kept);
 }
 
 }  // namespace

@@ -43,6 +43,44 @@ TEST(MakePage, NothingOfTheWorldCanEndItsScriptOrTheTitle) {
   EXPECT_NE(page->find("&lt;b&gt;&quot;Tom&#39;s&quot; &amp; co&lt;/b&gt;"), std::string::npos);
 }
 
+// What the page says is filled in once and read as text: a name or text
+// that looks like a mark of the player page is not filled in again.
+TEST(MakePage, TitleAndTextAreFilledInOnceAsText) {
+  constexpr std::string_view kWithAbout =
+      "<title>@@VELLUMARK_TITLE@@</title><p>@@VELLUMARK_ABOUT@@</p>"
+      "<script type=\"application/json\">@@VELLUMARK_WORLD@@</script>";
+  const std::vector<PageFile> files = {{"Start.wpd", "x"}};
+  const struct {
+    const char* name;
+    std::string folder;
+    PageText text;
+    const char* title;  // as the page holds it
+    const char* about;
+  } cases[] = {
+      {"the folder's name", "old house", {}, "old house", ""},
+      {"a title given", "old", {"The Old House", ""}, "The Old House", ""},
+      {"marks as the folder's name", "@@VELLUMARK_WORLD@@", {}, "@@VELLUMARK_WORLD@@", ""},
+      {"marks as title and text", "w", {"@@VELLUMARK_ABOUT@@", "@@VELLUMARK_TITLE@@"},
+       "@@VELLUMARK_ABOUT@@", "@@VELLUMARK_TITLE@@"},
+      {"a quote", "say \"hi\"", {}, "say &quot;hi&quot;", ""},
+      {"HTML in the text", "w", {"", "<b>bold</b> & </p>\r\nline two\x07"}, "w",
+       "&lt;b&gt;bold&lt;/b&gt; &amp; &lt;/p&gt;\nline two"},
+      {"code page 437", "w", {"Caf\x82", ""}, "Caf\xc3\xa9", ""},
+  };
+  for (const auto& c : cases) {
+    const auto page = MakePage(kWithAbout, c.folder, files, c.text);
+    ASSERT_TRUE(page) << c.name;
+    EXPECT_EQ(page->substr(0, page->find("<script")),
+              std::string("<title>") + c.title + "</title><p>" + c.about + "</p>")
+        << c.name;
+    EXPECT_EQ(Count(*page, "\"files\":"), 1u) << c.name;
+    EXPECT_EQ(page->substr(page->size() - 12), "]]}</script>") << c.name;
+  }
+  // A player page with no place for the text refuses one.
+  EXPECT_FALSE(MakePage(kPlayer, "w", files, {"", "about"}));
+  EXPECT_TRUE(MakePage(kPlayer, "w", files, {"title", ""}));
+}
+
 TEST(MakePage, IdentityChangesWithEveryByteOfTheWorld) {
   const auto id = [](const std::vector<PageFile>& files) {
     const std::string world = WorldOf(*MakePage(kPlayer, "w", files));

@@ -1,13 +1,17 @@
-// The page side of the browser game: the xterm.js screen, the keyboard queue
-// the game's blocking reads wait on, the tunes, the world kept in IndexedDB,
-// and the page's controls. The game itself (the same code as in the
-// terminal) runs in the WebAssembly module and reaches all of this through
-// `host`.
+// The page side of the browser game: the xterm.js screen and the text view,
+// the keyboard queue the game's blocking reads wait on, the tunes, the world
+// kept in IndexedDB, and the page's controls. The game itself (the same
+// code as in the terminal) runs in the WebAssembly module and reaches all
+// of this through `host`.
 (() => {
   'use strict';
 
-  const WAIT_STOPPED = -3;  // a wait ended because the page is going away
   const WAIT_TIMEOUT = -1;
+  const WAIT_STOPPED = -3;  // a wait ended because the page is going away
+  // Page events that end a wait for a key; the game then waits again.
+  const EVENT_HIDDEN = -4;      // keep what an end of the run now would leave
+  const EVENT_SHOWN = -5;       // keep the world as the running game has it
+  const EVENT_WANT_ENDED = -6;  // hand that ended world over, for a download
 
   // The PC text palette, in the ANSI order the game's screen painter emits.
   const THEME = {
@@ -18,8 +22,10 @@
     brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
     brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
   };
+  const FONT = '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace';
 
-  const statusLine = document.getElementById('status');
+  const $ = (id) => document.getElementById(id);
+  const statusLine = $('status');
   function say(text, warning = false) {
     statusLine.textContent = text;
     statusLine.classList.toggle('warning', warning);
@@ -40,25 +46,33 @@
   const plainName = (key) => key !== '' && key !== '.' && key !== '..' &&
       !key.includes('/') && !key.includes('\0') && key.length <= 255;
 
-  const world = JSON.parse(document.getElementById('vellumark-world').textContent);
+  const world = JSON.parse($('vellumark-world').textContent);
+  const title = $('title').textContent;
   const published = new Map();
   for (const [name, data] of world.files) {
     const key = bytesToKey(fromBase64(name));
     if (plainName(key)) published.set(key, fromBase64(data));
   }
+  // Everything this page keeps in the browser is named after its world, so
+  // two published worlds never meet, even where pages share one storage.
+  const storageName = `vellumark-world-${world.id}`;
+  const remembered = {
+    get: (what) => { try { return localStorage.getItem(`${storageName}-${what}`); } catch (e) { return null; } },
+    set: (what, value) => { try { localStorage.setItem(`${storageName}-${what}`, value); } catch (e) { /* not kept */ } },
+  };
 
   // --- The world in IndexedDB ------------------------------------------------
-  // One record per file, keyed [world id, name]; a record in "worlds" marks a
-  // world whose files have been stored, so a world emptied by play is not
-  // mistaken for one never started.
-  const files = new Map();  // the world as it now stands
+  // One database per world, one record per file keyed by its name; a record
+  // in "worlds" marks a world whose files have been stored, so a world
+  // emptied by play is not mistaken for one never started.
+  const files = new Map();  // the world as the browser keeps it
   let db = null;
-  let discarding = false;   // set while starting over: late writes are dropped
+  let discarding = false;   // set while starting over or after another tab took over
 
-  function openDb() {
+  function openDb(name) {
     return new Promise((resolve, reject) => {
       if (!window.indexedDB) return reject(new Error('no IndexedDB'));
-      const request = indexedDB.open('vellumark', 1);
+      const request = indexedDB.open(name, 1);
       request.onupgradeneeded = () => {
         request.result.createObjectStore('files');
         request.result.createObjectStore('worlds');
@@ -68,61 +82,173 @@
       request.onblocked = () => reject(new Error('the saved game is locked by another tab'));
     });
   }
-  const worldRange = () => IDBKeyRange.bound([world.id, ''], [world.id, []]);
   const done = (tx) => new Promise((resolve, reject) => {
     tx.oncomplete = resolve;
     tx.onerror = tx.onabort = () => reject(tx.error);
   });
+  const request = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+
+  // Pages of earlier players kept every world in one shared database; a
+  // game saved there is carried over, never left behind.
+  async function savedInSharedDb() {
+    if (!indexedDB.databases) return null;
+    const names = (await indexedDB.databases()).map((d) => d.name);
+    if (!names.includes('vellumark')) return null;
+    const old = await openDb('vellumark');
+    try {
+      const tx = old.transaction(['files', 'worlds'], 'readonly');
+      if ((await request(tx.objectStore('worlds').get(world.id))) === undefined) return null;
+      const range = IDBKeyRange.bound([world.id, ''], [world.id, []]);
+      const [keys, values] = await Promise.all([
+        request(tx.objectStore('files').getAllKeys(range)),
+        request(tx.objectStore('files').getAll(range))]);
+      return new Map(keys.map((k, i) => [k[1], values[i]]));
+    } finally {
+      old.close();
+    }
+  }
 
   async function loadFiles() {
     try {
-      db = await openDb();
+      db = await openDb(storageName);
     } catch (e) {
       db = null;
       for (const [k, v] of published) files.set(k, v);
       say('This browser keeps no saved game here: progress ends with the page.', true);
       return;
     }
-    const tx = db.transaction(['files', 'worlds'], 'readwrite');
-    const marker = tx.objectStore('worlds').get(world.id);
-    const records = tx.objectStore('files').getAll(worldRange());
-    const keys = tx.objectStore('files').getAllKeys(worldRange());
-    marker.onsuccess = () => {
-      if (marker.result !== undefined) return;
-      for (const [k, v] of published) tx.objectStore('files').put(v, [world.id, k]);
-      tx.objectStore('worlds').put({ stored: Date.now() }, world.id);
-    };
-    await done(tx);
-    if (marker.result === undefined) {
-      for (const [k, v] of published) files.set(k, v);
-    } else {
-      keys.result.forEach((key, i) => {
-        if (plainName(key[1])) files.set(key[1], records.result[i]);
-      });
+    const read = db.transaction(['files', 'worlds'], 'readonly');
+    const [marker, keys, values] = await Promise.all([
+      request(read.objectStore('worlds').get('world')),
+      request(read.objectStore('files').getAllKeys()),
+      request(read.objectStore('files').getAll())]);
+    if (marker !== undefined) {
+      keys.forEach((key, i) => { if (plainName(key)) files.set(key, values[i]); });
+      return;
     }
+    let start = published;
+    try {
+      start = (await savedInSharedDb()) || published;
+    } catch (e) { /* the published world, then */ }
+    const tx = db.transaction(['files', 'worlds'], 'readwrite');
+    for (const [k, v] of start) {
+      if (!plainName(k)) continue;
+      tx.objectStore('files').put(v, k);
+      files.set(k, v);
+    }
+    tx.objectStore('worlds').put({ stored: Date.now(), title }, 'world');
+    await done(tx);
   }
+
+  // --- Saving, and what a failed save does -------------------------------------
+  // A change the browser has not yet confirmed: name -> content (null: removed).
+  const unsaved = new Map();
+  let saveProblem = false;       // the game waits until the player chooses
+  let savingSkipped = false;     // the player goes on without saving
+  const problemBox = $('save-problem');
+
+  function putAll(entries) {
+    const tx = db.transaction('files', 'readwrite');
+    const store = tx.objectStore('files');
+    for (const [key, data] of entries) {
+      if (data === null) store.delete(key); else store.put(data, key);
+    }
+    // Written at once: the page may be closing right now.
+    if (tx.commit) tx.commit();
+    return done(tx);
+  }
+
+  function persist(key, data) {
+    if (!db || discarding) return;
+    unsaved.set(key, data);
+    let written;
+    try {
+      written = putAll([[key, data]]);
+    } catch (e) {
+      written = Promise.reject(e);
+    }
+    written.then(() => {
+      if (unsaved.get(key) === data) unsaved.delete(key);
+      if (unsaved.size === 0) saveWorks();
+    }, saveFailed);
+  }
+
+  function reason(e) {
+    const text = String((e && (e.message || e.name)) || e || 'no reason given');
+    return /quota/i.test(text) ? 'the browser has no more room for it' : text;
+  }
+
+  function saveFailed(e) {
+    if (savingSkipped) {
+      say(`Not saved: ${reason(e)}. Download the world to keep it.`, true);
+      return;
+    }
+    saveProblem = true;
+    $('save-problem-text').textContent =
+      `This browser refused to keep the last change (${reason(e)}). The world is no longer ` +
+      'being kept here: download it now to keep it. The game waits until you try again or ' +
+      'go on without saving.';
+    problemBox.hidden = false;
+    $('save-download').focus();
+  }
+
+  function saveWorks() {
+    if (!saveProblem && !savingSkipped) return;
+    saveProblem = false;
+    savingSkipped = false;
+    problemBox.hidden = true;
+    say('The world is being kept in this browser again.');
+    focusGame();
+    if (wake) wake();
+  }
+
+  $('save-retry').addEventListener('click', () => {
+    const entries = [...unsaved];
+    let written;
+    try {
+      written = putAll(entries);
+    } catch (e) {
+      written = Promise.reject(e);
+    }
+    written.then(() => {
+      for (const [key, data] of entries) if (unsaved.get(key) === data) unsaved.delete(key);
+      saveWorks();
+    }, (e) => {
+      $('save-problem-text').textContent =
+        `Saving failed again (${reason(e)}). The world is still not being kept here: ` +
+        'download it to keep it.';
+    });
+  });
+  $('save-go-on').addEventListener('click', () => {
+    saveProblem = false;
+    savingSkipped = true;
+    problemBox.hidden = true;
+    say('Playing on without saving: download the world to keep it.', true);
+    focusGame();
+    if (wake) wake();
+  });
+  $('save-download').addEventListener('click', () => download());
 
   function storeFile(key, data) {
     if (discarding) return;
     files.set(key, data);
-    if (!db) return;
-    try {
-      const tx = db.transaction('files', 'readwrite');
-      tx.objectStore('files').put(data, [world.id, key]);
-      // Written at once: the page may be closing right now.
-      if (tx.commit) tx.commit();
-      tx.onerror = tx.onabort = () => say('Saving failed: ' + (tx.error || 'unknown error'), true);
-    } catch (e) {
-      say('Saving failed: ' + e.message, true);
-    }
+    persist(key, data);
+  }
+  function forgetFile(key) {
+    if (discarding) return;
+    files.delete(key);
+    persist(key, null);
   }
 
   async function discardSavedWorld() {
     discarding = true;
     if (!db) return;
     const tx = db.transaction(['files', 'worlds'], 'readwrite');
-    tx.objectStore('files').delete(worldRange());
-    tx.objectStore('worlds').delete(world.id);
+    tx.objectStore('files').clear();
+    tx.objectStore('worlds').clear();
     await done(tx);
   }
 
@@ -176,8 +302,8 @@
     return new Blob(blocks, { type: 'application/x-tar' });
   }
 
-  function download() {
-    const url = URL.createObjectURL(tarOf(world.folder, files));
+  function saveTar(entries) {
+    const url = URL.createObjectURL(tarOf(world.folder, entries));
     const a = document.createElement('a');
     a.href = url;
     a.download = world.folder + '.tar';
@@ -187,14 +313,26 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+
+  // The world for a download: during a run, as an end of the run now would
+  // leave it (the game works that out at its next wait for a key).
+  let downloadWanted = false;
+  function download() {
+    if (running && !ended) {
+      downloadWanted = true;
+      postEvent(EVENT_WANT_ENDED);
+    } else {
+      saveTar(files);
+    }
+  }
+
   // --- The screen and the keyboard -------------------------------------------
   const term = new Terminal({
     cols: 80, rows: 25, scrollback: 5000, theme: THEME, cursorBlink: true,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, "Courier New", monospace',
-    fontSize: 16, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
+    fontFamily: FONT, fontSize: 16, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
   });
-  term.open(document.getElementById('screen'));
-  term.focus();
+  const screenBox = $('screen');
+  term.open(screenBox);
   // The widget draws its scroll bar over its right edge: the element is made
   // wider than the 80 columns by the bar, so it stands beside them.
   const SCROLL_BAR = 14;
@@ -203,11 +341,50 @@
     term.element.style.width = `${columns.getBoundingClientRect().width + SCROLL_BAR}px`;
   }).observe(columns);
 
+  // The screen fills the width (its 80 columns), or the height where that
+  // is smaller, in a whole number of pixels a character, so that the
+  // cells stay sharp: no width from 320 px up needs a sideways scroll.
+  const measure = document.createElement('canvas').getContext('2d');
+  function cellFor(size) {
+    measure.font = `${size}px ${FONT}`;
+    return { width: measure.measureText('W'.repeat(40)).width / 40, height: Math.ceil(size * 1.2) };
+  }
+  function fit() {
+    if (screenBox.classList.contains('hidden-view')) return;
+    const frame = 2 * (4 + 1) + 2 * 8;  // the screen's padding and border, the page's padding
+    const width = document.documentElement.clientWidth - frame - SCROLL_BAR - 1;
+    const height = window.innerHeight - 2 * (4 + 1) - 4;
+    let size = 40;
+    while (size > 4) {
+      const cell = cellFor(size);
+      if (80 * cell.width <= width && 25 * cell.height <= Math.max(height, 25 * cellFor(4).height)) break;
+      --size;
+    }
+    if (term.options.fontSize !== size) term.options.fontSize = size;
+    // The font's real cells may be a little wider than measured.
+    for (let i = 0; i < 4 && size > 4 && columns.getBoundingClientRect().width > width; ++i) {
+      term.options.fontSize = --size;
+    }
+  }
+  let fitPending = false;
+  const refit = () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => { fitPending = false; fit(); });
+  };
+  window.addEventListener('resize', refit);
+  window.addEventListener('orientationchange', refit);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', refit);
+  fit();
+
   const keys = [];       // bytes typed and not yet read by the game
+  const events = [];     // page events not yet given to the game
   let wake = null;       // resolves the game's current wait
   let stopping = false;  // the page is going away: every wait ends at once
   let blocked = false;   // the game waits for the player, with nothing typed
   let ended = false;     // between runs
+  let running = false;   // a run has started
+  let awaitingKey = false;
   const typed = new TextEncoder();
   let pendingWrites = 0;  // written to the widget, not yet on its screen
   function show(bytes, then) {
@@ -217,17 +394,25 @@
       if (then) then();
     });
   }
-  term.onData((data) => {
+  function type(text) {
     unlockAudio();
-    for (const b of typed.encode(data)) keys.push(b);
+    for (const b of typed.encode(text)) keys.push(b);
     if (wake) wake();
-  });
+  }
+  term.onData(type);
+  function postEvent(event) {
+    events.push(event);
+    if (wake) wake();
+  }
 
-  // Waits up to `ms` (negative: no limit) for a byte when `wantKey`, else
-  // just for the time; resolves early when the page goes away.
+  // A key typed reaches the game unless a failed save holds it back.
+  const keyReady = () => keys.length > 0 && !saveProblem;
+  // Waits up to `ms` (negative: no limit) for a byte or a page event when
+  // `wantKey`, else just for the time; resolves early when the page goes away.
   function wait(ms, wantKey) {
     if (stopping) return Promise.resolve(WAIT_STOPPED);
-    if (wantKey && keys.length) return Promise.resolve(keys.shift());
+    if (wantKey && events.length) return Promise.resolve(events.shift());
+    if (wantKey && keyReady()) return Promise.resolve(keys.shift());
     return new Promise((resolve) => {
       let timer = null;
       const finish = (value) => {
@@ -240,10 +425,105 @@
       blocked = wantKey && ms < 0;
       wake = () => {
         if (stopping) finish(WAIT_STOPPED);
-        else if (wantKey && keys.length) finish(keys.shift());
+        else if (wantKey && events.length) finish(events.shift());
+        else if (wantKey && keyReady()) finish(keys.shift());
       };
     });
   }
+
+  function focusGame() {
+    if (textView) $('text-input').focus({ preventScroll: true });
+    else term.focus();
+  }
+  // A tap on the screen brings up the phone's keyboard.
+  screenBox.addEventListener('click', () => term.focus());
+
+  // The row of large buttons: the commands a player needs most, and a key
+  // for the waits. They keep the focus where it is, so a phone's keyboard
+  // stays up.
+  for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    button.addEventListener('click', () => {
+      if (button.dataset.key) type(String.fromCharCode(Number(button.dataset.key)));
+      else type(button.dataset.line + '\r');
+      if (document.activeElement === button) focusGame();
+    });
+  }
+
+  // --- The text view -------------------------------------------------------------
+  // The game's transcript, a line a line, under it a labelled input line.
+  const textLines = $('text-lines');
+  const textPrompt = $('text-prompt');
+  const textInput = $('text-input');
+  const textWait = $('text-wait');
+  const textDecoder = new TextDecoder();
+  const MAX_TEXT_LINES = 3000;
+  let textPartial = '';
+  function writeText(bytes) {
+    const parts = (textPartial + textDecoder.decode(bytes, { stream: true })).split('\n');
+    textPartial = parts.pop();
+    if (parts.length) {
+      const fragment = document.createDocumentFragment();
+      for (const line of parts) {
+        const div = document.createElement('div');
+        div.textContent = line;
+        fragment.appendChild(div);
+      }
+      textLines.appendChild(fragment);
+      while (textLines.childElementCount > MAX_TEXT_LINES) textLines.firstElementChild.remove();
+      textLines.scrollTop = textLines.scrollHeight;
+    }
+    textPrompt.textContent = textPartial;
+  }
+  function showAwaiting() {
+    textWait.textContent = awaitingKey ? 'Press a key' : '';
+    textInput.placeholder = awaitingKey ? 'Press a key' : '';
+    $('text-label').textContent = awaitingKey ? 'Press a key' : 'Command';
+  }
+  $('text-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    const line = textInput.value;
+    textInput.value = '';
+    type(awaitingKey ? (line ? line[0] : '\r') : line + '\r');
+  });
+  // At a wait for a key, the first key typed is the answer.
+  textInput.addEventListener('input', () => {
+    if (!awaitingKey || !textInput.value) return;
+    const key = textInput.value[0];
+    textInput.value = '';
+    type(key);
+  });
+
+  let textView = false;
+  const viewButton = $('view');
+  function showView(text) {
+    textView = text;
+    viewButton.setAttribute('aria-pressed', String(text));
+    $('text-view').hidden = !text;
+    screenBox.classList.toggle('hidden-view', text);
+    if (!text) fit();
+  }
+  viewButton.addEventListener('click', () => {
+    showView(!textView);
+    remembered.set('view', textView ? 'text' : 'screen');
+    focusGame();
+  });
+  showView(remembered.get('view') === 'text');
+
+  // The widget's own screen-reader mode, when the player asks for it.
+  const readerButton = $('reader');
+  function showReader(on) {
+    term.options.screenReaderMode = on;
+    readerButton.setAttribute('aria-pressed', String(on));
+  }
+  readerButton.addEventListener('click', () => {
+    const on = readerButton.getAttribute('aria-pressed') !== 'true';
+    showReader(on);
+    remembered.set('reader', on ? '1' : '0');
+    focusGame();
+  });
+  showReader(remembered.get('reader') === '1');
 
   // --- Sound -------------------------------------------------------------------
   // Browsers allow sound only after a key or a click: until then a tune is
@@ -255,9 +535,10 @@
   try {
     muted = localStorage.getItem('vellumark-muted') === '1';
   } catch (e) { /* no storage: sound stays on */ }
-  const soundButton = document.getElementById('sound');
+  const soundButton = $('sound');
+  // Its name stays "Sound"; only its pressed state says whether it is on.
   function showSound() {
-    soundButton.textContent = muted ? 'Sound: off' : 'Sound: on';
+    soundButton.querySelector('.state').textContent = muted ? ': off' : ': on';
     soundButton.setAttribute('aria-pressed', String(!muted));
   }
   showSound();
@@ -295,24 +576,44 @@
       localStorage.setItem('vellumark-muted', muted ? '1' : '0');
     } catch (e) { /* not kept */ }
     showSound();
-    term.focus();
+    focusGame();
   });
 
   // --- The controls --------------------------------------------------------------
-  document.getElementById('download').addEventListener('click', () => {
+  $('download').addEventListener('click', () => {
     download();
-    term.focus();
+    focusGame();
   });
-  const dialog = document.getElementById('confirm-restart');
-  document.getElementById('restart').addEventListener('click', () => dialog.showModal());
+  const dialog = $('confirm-restart');
+  $('restart').addEventListener('click', () => dialog.showModal());
   dialog.addEventListener('close', async () => {
     if (dialog.returnValue !== 'restart') {
-      term.focus();
+      focusGame();
       return;
     }
     await discardSavedWorld();
     location.reload();
   });
+
+  // A hidden page may be frozen and killed without another word (phones do
+  // it to background tabs): meanwhile the browser keeps what an orderly end
+  // would leave. Shown again, the same run goes on.
+  let keptEnded = false;
+  function pageHidden() {
+    if (keptEnded || !running || ended || stopping) return;
+    keptEnded = true;
+    postEvent(EVENT_HIDDEN);
+  }
+  function pageShown() {
+    if (!keptEnded || document.visibilityState !== 'visible') return;
+    keptEnded = false;
+    postEvent(EVENT_SHOWN);
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') pageHidden(); else pageShown();
+  });
+  document.addEventListener('freeze', pageHidden);
+  document.addEventListener('resume', pageShown);
 
   // Closing or leaving the page ends the run in order, as closing the
   // terminal does: what the player carries is put down and the position kept.
@@ -339,7 +640,12 @@
       outputSeen = true;
       show(bytes, first ? () => { window.vellumark.firstOutputMs = performance.now(); } : null);
     },
-    takeByte: () => (keys.length ? keys.shift() : -1),
+    writeText,
+    awaiting: (what) => {
+      awaitingKey = what === 'key';
+      showAwaiting();
+    },
+    takeByte: () => (keyReady() ? keys.shift() : -1),
     waitByte: (ms) => wait(ms, true),
     sleep: (ms) => wait(ms, false),
     tone,
@@ -347,16 +653,36 @@
     args: () => args,
     files: () => [...files].map(([k, v]) => [keyToBytes(k), v]),
     store: (name, data) => storeFile(bytesToKey(name), data),
+    forget: (name) => forgetFile(bytesToKey(name)),
+    ended: (changed) => {
+      if (!downloadWanted) return;
+      downloadWanted = false;
+      const whole = new Map(files);
+      for (const [name, data] of changed) whole.set(bytesToKey(name), data);
+      saveTar(whole);
+    },
     reportFailure: (text) => say(text, true),
     runEnded: (code) => {
       ended = true;
+      awaitingKey = false;
+      showAwaiting();
       if (!stopping) say(code === 0 ? 'The game has ended. Press a key to play again.'
                                     : `The game stopped (exit code ${code}). Press a key to play again.`);
+      if (downloadWanted) {
+        downloadWanted = false;
+        saveTar(files);
+      }
     },
     // Between runs: a key starts the next one (and is used up); after the
     // page went away, its coming back from the browser's cache does.
     waitNextRun: async () => {
-      if ((await wait(-1, true)) === WAIT_STOPPED) await untilShownAgain();
+      for (;;) {
+        const got = await wait(-1, true);
+        if (got === WAIT_STOPPED) await untilShownAgain();
+        if (got >= 0 || got === WAIT_STOPPED) break;
+      }
+      events.length = 0;
+      keptEnded = false;
       ended = false;
       say('');
     },
@@ -372,32 +698,71 @@
     firstOutputMs: null,  // the title line reached the widget
     firstPromptMs: null,  // the game waits for its first command line
     // The game waits for the player and has read everything typed.
-    idle: () => keys.length === 0 && pendingWrites === 0 && (blocked || ended),
+    idle: () => keys.length === 0 && events.length === 0 && pendingWrites === 0 &&
+                 unsaved.size === 0 && (blocked || ended),
     ended: () => ended,
     files: () => new Map(files),
+    // Every change handed to the browser's storage is confirmed.
+    saved: () => unsaved.size === 0,
     audioState: () => (audio ? audio.state : 'none'),
     notesSounded: () => notesSounded,
   };
 
-  const start = () => loadFiles()
-    .then(() => createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) }))
-    .catch((e) => say('The game could not start: ' + (e.message || e), true));
+  let started = false;
+  const start = () => { started = true; return loadFiles(); };
+  const begin = () => start()
+    .then(() => {
+      running = true;
+      return createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) });
+    })
+    .catch((e) => say('The game could not start: ' + e, true));
 
   // One tab at a time plays a world: two would each keep their own copy of
   // the files and overwrite each other's changes. A second tab waits until
-  // the first is closed; the lock goes with the tab.
-  if (navigator.locks) {
-    let granted = false;
-    setTimeout(() => {
-      if (!granted) say('This world is open in another tab: it plays here once that tab is closed.', true);
-    }, 500);
-    navigator.locks.request('vellumark-world-' + world.id, () => {
-      granted = true;
+  // the first is closed, and can take over from one that is gone for good.
+  const lockBox = $('lock');
+  function tookOver() {
+    // Another tab plays the world now: this one writes nothing more.
+    discarding = true;
+    stopping = true;
+    if (wake) wake();
+    lockBox.hidden = false;
+    $('lock-text').textContent = `“${title}” is now played in another tab of this browser. ` +
+      'Close this one, or reload it to wait for that tab.';
+    $('take-over').hidden = true;
+  }
+  function play(options) {
+    return navigator.locks.request(storageName, options, (lock) => {
+      if (!lock || started) return null;
+      lockBox.hidden = true;
       say('');
-      start();
+      begin();
       return new Promise(() => {});  // held for the life of the page
+    }).catch((e) => {
+      if (e && e.name === 'AbortError' && running) tookOver();
+    });
+  }
+  if (navigator.locks) {
+    navigator.locks.request(storageName, { ifAvailable: true }, (lock) => {
+      if (!lock) return 'taken';
+      begin();
+      return new Promise(() => {});
+    }).then((result) => {
+      if (result !== 'taken') return;
+      lockBox.hidden = false;
+      $('lock-text').textContent = `This tab waits for “${title}”: it is open in another tab ` +
+        'or window of this browser, and plays here once that one is closed. If that tab is ' +
+        'gone (a crashed or frozen window), play here instead.';
+      say('Waiting for the other tab.', true);
+      play({});
+    }).catch((e) => {
+      if (e && e.name === 'AbortError' && running) tookOver();
+    });
+    $('take-over').addEventListener('click', () => {
+      $('take-over').hidden = true;
+      play({ steal: true });
     });
   } else {
-    start();
+    begin();
   }
 })();
