@@ -342,8 +342,8 @@
   }).observe(columns);
 
   // The screen fills the width (its 80 columns), or the height where that
-  // is smaller, in a whole number of pixels a character, so that the
-  // cells stay sharp: no width from 320 px up needs a sideways scroll.
+  // is smaller, with its font in whole device pixels, so that the cells stay
+  // sharp: no width from 320 px up needs a sideways scroll.
   const measure = document.createElement('canvas').getContext('2d');
   function cellFor(size) {
     measure.font = `${size}px ${FONT}`;
@@ -354,16 +354,18 @@
     const frame = 2 * (4 + 1) + 2 * 8;  // the screen's padding and border, the page's padding
     const width = document.documentElement.clientWidth - frame - SCROLL_BAR - 1;
     const height = window.innerHeight - 2 * (4 + 1) - 4;
-    let size = 40;
+    const step = 1 / (window.devicePixelRatio || 1);
+    let size = 96;
     while (size > 4) {
       const cell = cellFor(size);
-      if (80 * cell.width <= width && 25 * cell.height <= Math.max(height, 25 * cellFor(4).height)) break;
-      --size;
+      if (80 * cell.width <= width && 25 * cell.height <= height) break;
+      size = Math.round((size - step) / step) * step;
     }
     if (term.options.fontSize !== size) term.options.fontSize = size;
     // The font's real cells may be a little wider than measured.
-    for (let i = 0; i < 4 && size > 4 && columns.getBoundingClientRect().width > width; ++i) {
-      term.options.fontSize = --size;
+    for (let i = 0; i < 8 && size > 4 && columns.getBoundingClientRect().width > width; ++i) {
+      size = Math.round((size - step) / step) * step;
+      term.options.fontSize = size;
     }
   }
   let fitPending = false;

@@ -58,8 +58,8 @@ export function makeExampleWorld(folder) {
   return folder;
 }
 
-export function makePage(world, page) {
-  execFileSync(env.tool, ['web', world, '-o', page], { stdio: 'pipe' });
+export function makePage(world, page, extra = []) {
+  execFileSync(env.tool, ['web', world, '-o', page, ...extra], { stdio: 'pipe' });
   return page;
 }
 
@@ -172,10 +172,11 @@ export function parseWalkthrough(text) {
   return walk;
 }
 
-// Plays a walkthrough by typing into the page; checks its texts as `walk`
-// does (each shown since the input before it) and how the run ended (the
-// ending screens' texts at column 38 of row 12). Returns a list of failures.
-export async function playWalkthrough(page, walk) {
+// Plays a walkthrough by typing into the page (with `enter`, typeLine
+// unless given); checks its texts as `walk` does (each shown since the
+// input before it) and how the run ended (the ending screens' texts at
+// column 38 of row 12). Returns a list of failures.
+export async function playWalkthrough(page, walk, enter = typeLine) {
   const failures = [];
   let before = [];
   let pending = [];
@@ -193,7 +194,7 @@ export async function playWalkthrough(page, walk) {
     }
     await check();
     before = await widgetLines(page);
-    await typeLine(page, step.text);
+    await enter(page, step.text);
   }
   if (walk.end) await waitEnded(page);
   await check();
