@@ -156,7 +156,7 @@ TEST(PageGame, CommandLineIsSplitAtBlanks) {
 // shown again, the same run goes on and ends as if never hidden.
 TEST(PageGame, HiddenPageKeepsWhatAnEndWouldLeaveAndTheRunGoesOn) {
   Files without_log = ExampleWorld();
-  without_log.erase("VelLOG.wpd");
+  ASSERT_EQ(without_log.erase("Vellog.wpd"), 1u);
   const struct {
     const char* name;
     Files world;
