@@ -717,7 +717,7 @@
       running = true;
       return createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) });
     })
-    .catch((e) => say('The game could not start: ' + e, true));
+    .catch((e) => say('The game could not start: ' + (e.message || e), true));
 
   // One tab at a time plays a world: two would each keep their own copy of
   // the files and overwrite each other's changes. A second tab waits until

@@ -21,9 +21,11 @@ if (!modulePath || !outPath || !modulePath.endsWith('.js')) {
 const read = (path) => readFileSync(path, 'utf8');
 const packageRoot = (name) => dirname(require.resolve(`${name}/package.json`));
 
-// Inside a script element the text "</script" would end it early; "<\/" is
-// the same text to JavaScript.
-const script = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
+// Inside a script element the text "</script" (in any letter case) would
+// end it early, and "<!--" followed by "<script" would make the real end
+// tag no end at all; "\x3C" is the same "<" in a JavaScript string, regular
+// expression or template, and nothing at all in a comment.
+const script = (text) => text.replace(/<(?=\/script|!--|script)/gi, '\\x3C');
 const style = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
 // A package's ES module build (a third smaller than its UMD build) as a
