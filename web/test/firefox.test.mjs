@@ -41,3 +41,26 @@ test('the page plays in Firefox and keeps the world over a reload', async () => 
   assert.deepEqual(errors, []);
 });
 
+
+test('the text view plays in Firefox and keeps its lines in a live region', async () => {
+  // A storage of its own: the first test's tab still holds the world.
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.goto(pageUrl(file));
+  await waitIdle(page);
+  await page.click('#view');
+  await page.waitForSelector('#text-input', { visible: true });
+  await page.focus('#text-input');
+  await page.keyboard.type('n');
+  await page.keyboard.press('Enter');
+  await waitIdle(page);
+  const column = await page.evaluate(() => ({
+    live: document.getElementById('text-lines').getAttribute('aria-live'),
+    label: document.querySelector('label[for="text-input"]').textContent,
+    lines: [...document.querySelectorAll('#text-lines div')].map((d) => d.textContent),
+  }));
+  assert.equal(column.live, 'polite');
+  assert.equal(column.label, 'Command');
+  assert.ok(column.lines.some((l) => l.endsWith('?: n')), column.lines.join('\n'));
+  assert.ok(column.lines.some((l) => l.startsWith('You are in a large carpeted room')));
+});

@@ -55,7 +55,7 @@ const stored = (page) => page.evaluate(() => Object.fromEntries(
   [...window.vellumark.files()].map(([k, v]) => [k, String.fromCharCode(...v)])));
 const lineOf = (text, n) => text.split('\r\n')[n - 1];
 
-test('frozen and killed while holding the newspaper, the next open finds it at the front step', async () => {
+test('frozen and killed while holding the newspaper, the next open finds it at the front step', { timeout: 120000 }, async () => {
   const profile = join(dir.dir, 'profile');
   const downloads = join(dir.dir, 'downloads');
   mkdirSync(downloads);
@@ -85,8 +85,13 @@ test('frozen and killed while holding the newspaper, the next open finds it at t
     /NEWSPAPER/.test(String.fromCharCode(...window.vellumark.files().get('Fronstep.wpd'))));
   const session = await page.createCDPSession();
   await session.send('Page.setWebLifecycleState', { state: 'frozen' });
-  browser.process().kill('SIGKILL');
-  await new Promise((resolve) => browser.process().once('exit', resolve));
+  const killed = browser.process();
+  const gone = new Promise((resolve) => {
+    if (killed.exitCode !== null || killed.signalCode !== null) resolve();
+    else killed.once('exit', resolve);
+  });
+  killed.kill('SIGKILL');
+  await gone;
 
   browser = await launchKeeping(profile);
   page = await openIn(browser);
@@ -99,7 +104,7 @@ test('frozen and killed while holding the newspaper, the next open finds it at t
   await browser.close();
 });
 
-test('a hidden page shown again goes on with the same run, and nothing is doubled', async () => {
+test('a hidden page shown again goes on with the same run, and nothing is doubled', { timeout: 120000 }, async () => {
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
   const { page } = await openGame(browser, file);
   await typeLine(page, 's');
@@ -120,7 +125,7 @@ test('a hidden page shown again goes on with the same run, and nothing is double
   await browser.close();
 });
 
-test('a failed save stops the game, says so, and offers the download until it works again', async () => {
+test('a failed save stops the game, says so, and offers the download until it works again', { timeout: 120000 }, async () => {
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
