@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { gzipSync } from 'node:zlib';
 
 import {
   examplePageFixture, pageUrl, requirePrerequisites, screenRows, typeLine, waitIdle,
@@ -56,6 +57,11 @@ const cases = [
   {
     name: 'a character base64 does not have',
     code: (code) => code.slice(0, 100) + '!' + code.slice(101),
+    message: /The game could not start: the game in this page is damaged/,
+  },
+  {
+    name: 'gzip that holds no WebAssembly',
+    code: () => gzipSync(Buffer.from('not the game')).toString('base64'),
     message: /The game could not start: the game in this page is damaged/,
   },
   {
