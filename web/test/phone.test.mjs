@@ -64,7 +64,11 @@ async function tapLine(page, text) {
     await page.tap(`#keys button[data-line="${command}"]`);
   } else {
     await page.tap('#screen');
+    // As a phone's keyboard sends text (input events, no key codes), with
+    // a slip put right with Backspace.
     await page.keyboard.sendCharacter(text);
+    await page.keyboard.sendCharacter('q');
+    await page.keyboard.press('Backspace');
     await page.keyboard.press('Enter');
   }
   await waitIdle(page);
