@@ -32,8 +32,8 @@ EM_JS(int, vm_slot_args, (), {
   Module.vmSlot = new TextEncoder().encode(Module.host.args());
   return Module.vmSlot.length;
 });
-EM_JS(int, vm_file_count, (), {
-  Module.vmFiles = Module.host.files();
+EM_ASYNC_JS(int, vm_file_count, (), {
+  Module.vmFiles = await Module.host.files();
   return Module.vmFiles.length;
 });
 EM_JS(int, vm_slot_file, (int index, int part), {

@@ -653,7 +653,10 @@
     tone,
     stopping: () => stopping,
     args: () => args,
-    files: () => [...files].map(([k, v]) => [keyToBytes(k), v]),
+    files: async () => {
+      await filesLoaded;
+      return [...files].map(([k, v]) => [keyToBytes(k), v]);
+    },
     store: (name, data) => storeFile(bytesToKey(name), data),
     forget: (name) => forgetFile(bytesToKey(name)),
     ended: (changed) => {
@@ -710,14 +713,21 @@
     notesSounded: () => notesSounded,
   };
 
+  // The game is unpacked and compiled while the saved world is read; it
+  // asks for the files only once they are there. A world that could not be
+  // read is never handed over (the game would take it for a first run).
   let started = false;
-  const start = () => { started = true; return loadFiles(); };
-  const begin = () => start()
-    .then(() => {
-      running = true;
-      return createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) });
-    })
-    .catch((e) => say('The game could not start: ' + (e.message || e), true));
+  let filesLoaded = new Promise(() => {});
+  const begin = () => {
+    started = true;
+    filesLoaded = loadFiles().then(() => { running = true; });
+    return Promise.all([filesLoaded,
+                        createVellumark({ host, print: () => {}, printErr: (t) => console.error(t) })])
+      .catch((e) => {
+        filesLoaded = new Promise(() => {});
+        say('The game could not start: ' + (e.message || e), true);
+      });
+  };
 
   // One tab at a time plays a world: two would each keep their own copy of
   // the files and overwrite each other's changes. A second tab waits until
