@@ -70,6 +70,8 @@ bool AllAscii(std::string_view text) {
 
 }  // namespace
 
+bool IsAsciiText(std::string_view text) { return AllAscii(text); }
+
 bool IsUtf8Text(std::string_view text) {
   if (AllAscii(text)) return false;
   bool non_ascii = false;

@@ -10,6 +10,9 @@
 
 namespace vellumark {
 
+// Every byte below 128.
+bool IsAsciiText(std::string_view text);
+
 // Valid UTF-8 (no overlong form, no surrogate) with at least one non-ASCII
 // character.
 bool IsUtf8Text(std::string_view text);

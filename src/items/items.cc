@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/characters.h"
 #include "console/line_layout.h"
+#include "console/name_match.h"
 #include "console/run_end.h"
 #include "game/world_lock.h"
 #include "location/rewrite.h"
@@ -28,14 +30,15 @@ void NameCurrentFile(Game& g) {
   g.FileName = name;
 }
 
-// `word` stands in `items` as a whole word. An empty word, as the design's
-// containment test has it, lies in every line that is not empty.
+// `word` stands in `items` as a whole word, its characters as they are
+// shown. An empty word, as the containment test has it, lies in every line
+// that is not empty.
 bool HasWord(std::string_view items, std::string_view word) {
   if (word.empty()) return !items.empty();
-  for (std::size_t at = items.find(word); at != std::string_view::npos;
-       at = items.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    if ((at == 0 || items[at - 1] == ' ') && (end == items.size() || items[end] == ' ')) {
+  for (auto found = FindName(items, word); found; found = FindName(items, word, found->at + 1)) {
+    const std::size_t end = found->at + found->length;
+    if ((found->at == 0 || items[found->at - 1] == ' ') &&
+        (end == items.size() || items[end] == ' ')) {
       return true;
     }
   }
@@ -82,6 +85,20 @@ std::optional<std::string> WithItem(std::string_view items, std::string_view ite
   return placed;
 }
 
+// The held item as it is written into the file FileName: in that file's text
+// form, so that an item taken from a code page 437 file reads right in a
+// UTF-8 one and the other way round. ASCII items are as they are.
+std::string ItemInFileForm(Game& g) {
+  const std::string item = g.Item.str();
+  if (IsAsciiText(item)) return item;
+  const auto source = g.store.OpenRead(g.FileName);
+  if (!source) return item;
+  std::string file;
+  char buffer[4096];
+  for (std::size_t n; (n = source->Read(buffer, sizeof buffer)) != 0;) file.append(buffer, n);
+  return NameInFormOf(file, item);
+}
+
 enum class Drop { kNothingHeld, kDropped, kAlreadyHere, kNoRoom, kNoFile, kRefused, kWriteFailed };
 
 struct PutDownResult {
@@ -100,16 +117,17 @@ PutDownResult PutDown(Game& g, bool even_if_here) {
   g.Line12 = UpperCase(g.Line12);
   if (!g.HoldingItem) return {Drop::kNothingHeld};
   Drop result = Drop::kDropped;
+  const std::string item = ItemInFileForm(g);
   // A file that cannot be written (a full disk, no right to write) keeps
   // the item in the hand, and the run goes on.
   const RewriteResult rewrite =
       RewriteLine(g, 12, [&](std::string_view line) -> std::optional<std::string> {
         const std::string items = UpperCaseAll(line);
-        if (!even_if_here && HasWord(ShownLine(items), g.Item)) {
+        if (!even_if_here && HasWord(ShownLine(items), item)) {
           result = Drop::kAlreadyHere;
           return std::nullopt;
         }
-        std::optional<std::string> placed = WithItem(items, g.Item);
+        std::optional<std::string> placed = WithItem(items, item);
         result = placed ? Drop::kDropped : Drop::kNoRoom;
         return placed;
       });
@@ -152,8 +170,10 @@ Refusal Slice(Game& g) {
   Trace(g, "SliceEm");
   // Cut from the file as it is now: an item someone else took meanwhile is
   // not there to take. What the game shows (the first 100 characters) is
-  // searched; the item is cut out of the whole line.
+  // searched; the item is cut out of the whole line. The item held is the
+  // word as it stands in the file, in the file's form.
   bool found = false;
+  std::string taken;
   const RewriteResult rewrite =
       RewriteLineOrEnd(g, 12, [&](std::string_view line) -> std::optional<std::string> {
         found = false;
@@ -162,14 +182,16 @@ Refusal Slice(Game& g) {
           return found ? std::optional<std::string>(line) : std::nullopt;
         }
         std::string items = UpperCaseAll(line);
-        const std::size_t at = Pos(g.Item, ShownLine(items));
-        if (at == 0) return std::nullopt;
+        const auto at = FindName(ShownLine(items), g.Item);
+        if (!at) return std::nullopt;
         found = true;
-        items.erase(at - 1, g.Item.size());
+        taken = items.substr(at->at, at->length);
+        items.erase(at->at, at->length);
         return items;
       });
   if (rewrite.outcome == Rewrite::kRefused && rewrite.why != Refusal::kMissing) return rewrite.why;
   if (!found) return Refusal::kNone;
+  if (!g.Item.empty()) g.Item = taken;
   g.HoldingItem = true;
   g.Holding = g.Item;
   return Refusal::kNone;
@@ -200,10 +222,15 @@ Refusal TakeFromLine(Game& g) {
     WriteLn(g, "Item: " + g.Item.str());
     WriteLn(g, "###" + g.Item.str() + "###");
     WriteLn(g, "Line12: " + g.Line12.str());
-    WriteLn(g, "Item Position on Line12 :" + IntText(static_cast<long>(Pos(g.Item, g.Line12))));
+  }
+  // The name typed matches the characters shown, whichever form the file is in.
+  const auto found = FindName(g.Line12, g.Item);
+  if (g.DebugOn) {
+    const long at = found ? static_cast<long>(found->at) + 1 : 0;
+    WriteLn(g, "Item Position on Line12 :" + IntText(at));
     WriteLn(g, "###" + g.Line12.str() + "###");
   }
-  g.Takeit = Contains(g.Line12, g.Item);
+  g.Takeit = found.has_value();
   if (g.DebugOn) WriteLn(g, std::string("Takeit:") + FlagText(g.Takeit));
   const Refusal refused = g.Takeit ? Slice(g) : Refusal::kNone;
   g.Takeit = false;

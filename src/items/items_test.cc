@@ -83,6 +83,49 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
   }
 }
 
+// A typed name matches the characters line 12 shows, whichever text form the
+// file is in and in either case beyond a to z; the item held is the word as
+// the file has it, and a drop writes it in the form of the file it goes to.
+TEST(TakeAndDrop, NamesMatchAsTheyAreShownInEitherTextForm) {
+  const std::string cp437_cafe = "CAF\x90";  // CAFÉ in code page 437
+  struct Case {
+    const char* description;  // of the start; its form is the file's form
+    std::string items;
+    const char* typed;
+    std::string holding;  // afterwards, as bytes
+    std::string saved;    // line 12 of the start afterwards
+  } cases[] = {
+      {"Code page 437: caf\x82.", cp437_cafe + " LAMP", "take CAFÉ", cp437_cafe, " LAMP"},
+      {"Code page 437: caf\x82.", cp437_cafe + " LAMP", "take café", cp437_cafe, " LAMP"},
+      {"Code page 437: caf\x82.", "LAMP", "take lamp", "LAMP", ""},
+      {"UTF-8: café.", "CAFÉ LAMP", "take café", "CAFÉ", " LAMP"},
+      {"UTF-8: café.", "ΚΛΕΙΔΙ КЛЮЧ", "take ключ", "КЛЮЧ", "ΚΛΕΙΔΙ "},
+      {"UTF-8: café.", "ΚΛΕΙΔΙ КЛЮЧ", "take κλειδι", "ΚΛΕΙΔΙ", " КЛЮЧ"},
+      {"UTF-8: café.", "STRASSE", "take straße", "", "STRASSE"},  // ß stays ß
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Harness h;
+    h.WritePosition("Start.wpd", Room("Start", {}, c.items, {c.description}));
+    h.PlayTurns("Start", {c.typed, "k"});
+    EXPECT_EQ(h.game().Holding, c.holding);
+    EXPECT_EQ(h.Lines("Start.wpd")[11], c.saved);
+  }
+  // Carried from a code page 437 file into a UTF-8 one and back.
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start", {"Hall"}, cp437_cafe, {"Caf\x82."}));
+  h.WritePosition("Hall.wpd", Room("Hall", {"", "Start"}, "LAMP", {"Noël."}));
+  h.PlayTurns("Start", {"take café", "n", "drop", "take café", "s", "drop"});
+  EXPECT_EQ(h.Lines("Hall.wpd")[11], "LAMP ");
+  EXPECT_EQ(h.Lines("Start.wpd")[11], " " + cp437_cafe);
+  EXPECT_EQ(h.game().Holding, "");
+  Harness there;
+  there.WritePosition("Start.wpd", Room("Start", {"Hall"}, cp437_cafe, {"Caf\x82."}));
+  there.WritePosition("Hall.wpd", Room("Hall", {"", "Start"}, "LAMP", {"Noël."}));
+  there.PlayTurns("Start", {"take café", "n", "drop"});
+  EXPECT_EQ(there.Lines("Hall.wpd")[11], "LAMP CAFÉ");
+}
+
 // A TAKE that names no item leaves every file as it was, also at the end of
 // the run, which has nothing to put down for it.
 TEST(TakeAndDrop, AnEmptyTakeChangesNoFile) {

@@ -111,6 +111,18 @@ TEST(Keylink, FollowsTheStarLinkForALineHoldingTheKeyword) {
   }
 }
 
+// The keyword of a code page 437 file is typed as it is shown, in either case.
+TEST(Keylink, AKeywordBeyondAsciiIsTypedAsShown) {
+  const char* typed[] = {"clé", "CLÉ", "say cl\x82"};
+  for (const char* line : typed) {
+    Harness h;
+    h.WritePosition("Rock.wpd", Room("Rock &CL\x90 *Cave", {}, "", {"A rock."}));
+    h.WritePosition("Cave.wpd", Room("Cave", {}, "", {"Dark inside."}));
+    h.PlayTurns("Rock", {line, "k"});
+    EXPECT_EQ(h.game().Position, "CAVE    ") << line;
+  }
+}
+
 TEST(Keylink, LeavesTheLineForTheRowsAfterIt) {
   Harness h;
   h.WritePosition("Rock.wpd", Room("Rock &SESAME *Cave", {}, "", {"A rock."}));

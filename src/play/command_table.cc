@@ -6,6 +6,7 @@
 #include "builder/help.h"
 #include "builder/make_five.h"
 #include "builder/viewer.h"
+#include "console/name_match.h"
 #include "items/items.h"
 #include "items/links.h"
 #include "items/prayer.h"
@@ -129,10 +130,13 @@ constexpr CommandRow kRows[] = {
 std::span<const CommandRow> CommandTable() { return kRows; }
 
 bool RowMatches(const Game& g, const CommandRow& row) {
-  const std::string_view keyword = row.keyword == kTheKeyword ? g.Keyword.view() : row.keyword;
+  const auto holds = [&] { return row.condition == nullptr || row.condition(g); };
+  // The keyword comes from line 1, in that file's form: it matches what the
+  // player types as it is shown.
+  if (row.keyword == kTheKeyword) return holds() && FindName(g.Parword, g.Keyword).has_value();
   const bool found =
-      row.match == kStart ? BeginsWith(g.Parword, keyword) : Contains(g.Parword, keyword);
-  return found && (row.condition == nullptr || row.condition(g));
+      row.match == kStart ? BeginsWith(g.Parword, row.keyword) : Contains(g.Parword, row.keyword);
+  return found && holds();
 }
 
 void RunCommandTable(Game& g, std::vector<int>* fired) {
