@@ -137,6 +137,15 @@ std::string PositionStore::NewEntryName(std::string_view file_name) const {
   return name;
 }
 
+void PositionStore::AfterOwnWrite(bool synced) {
+  if (watched_ || !synced) return;
+  generation_ = disk_.Generation();
+  // The new generation also covers whatever another program changed while
+  // the write was in flight: the index may lack a name it made then, so a
+  // miss is not trusted until the folder is listed again.
+  complete_ = false;
+}
+
 bool PositionStore::WriteEntry(std::string_view file_name, std::string_view content,
                                bool (Disk::*write)(const std::string&, std::string_view)) {
   if (!Holdable(file_name)) return false;
@@ -148,7 +157,7 @@ bool PositionStore::WriteEntry(std::string_view file_name, std::string_view cont
   // The game's own write is taken into the index in place of a new listing
   // (under a watch, its events only confirm it).
   index_.Add(*key, entry);
-  if (synced) generation_ = disk_.Generation();
+  AfterOwnWrite(synced);
   return true;
 }
 
@@ -170,7 +179,7 @@ Created PositionStore::Create(std::string_view file_name, std::string_view conte
   const Created created = disk_.Create(entry, content);
   if (created != Created::kNew) return created;
   index_.Add(*key, entry);
-  if (synced) generation_ = disk_.Generation();
+  AfterOwnWrite(synced);
   return created;
 }
 

@@ -67,6 +67,9 @@ class PositionStore {
   bool WriteEntry(std::string_view file_name, std::string_view content,
                   bool (Disk::*write)(const std::string&, std::string_view));
   std::string NewEntryName(std::string_view file_name) const;
+  // Without a watch: the folder's generation after the game's own write
+  // (`synced`: the index was current just before it).
+  void AfterOwnWrite(bool synced);
 
   Disk& disk_;
   NameIndex index_{&MatchKey};

@@ -186,9 +186,45 @@ TEST(StoreIndex, TheGamesOwnWritesNeedNoNewListing) {
   EXPECT_EQ(store.Resolve("Road.wpd"), std::nullopt);
   const int listings = disk.listings;
   ASSERT_TRUE(store.Replace("Road.wpd", "r"));
-  ASSERT_TRUE(store.Append("Vellog.wpd", "l"));
   EXPECT_EQ(store.Resolve("ROAD.wpd"), "Road.wpd");
+  ASSERT_TRUE(store.Append("road.wpd", "l"));
+  ASSERT_TRUE(store.Replace("ROAD.WPD", "r"));
+  EXPECT_EQ(store.Resolve("Road.wpd"), "Road.wpd");
+  EXPECT_EQ(disk.listings, listings);
+  // A new name written after that is remembered as well.
+  ASSERT_TRUE(store.Append("Vellog.wpd", "l"));
+  const int after = disk.listings;
   EXPECT_EQ(store.Resolve("VelLOG.wpd"), "Vellog.wpd");
+  EXPECT_EQ(disk.listings, after);
+}
+
+// Without a watch, a name another program makes while the game's own write
+// is in flight is found: the folder's generation after the write covers both
+// changes, so a miss lists again rather than trust the index.
+class BusyDisk : public CoarseDisk {
+ public:
+  std::uint64_t Generation() override { return generation; }
+  bool Replace(const std::string& name, std::string_view content) override {
+    Put("Upland.wpd", "made meanwhile");
+    ++generation;
+    const bool done = MemoryDisk::Replace(name, content);
+    ++generation;
+    return done;
+  }
+  std::uint64_t generation = 1;
+};
+
+TEST(StoreIndex, ANameMadeWhileTheGamesOwnWriteIsInFlightIsFound) {
+  BusyDisk disk;
+  disk.settled = true;
+  disk.Put("Road.wpd", "r");
+  PositionStore store(disk);
+  EXPECT_EQ(store.Resolve("Upland.wpd"), std::nullopt);
+  ASSERT_TRUE(store.Replace("Road.wpd", "r2"));
+  EXPECT_EQ(store.Resolve("UPLAND.wpd"), "Upland.wpd");
+  // Once listed, settled and unchanged, a miss is trusted again.
+  const int listings = disk.listings;
+  EXPECT_EQ(store.Resolve("Other.wpd"), std::nullopt);
   EXPECT_EQ(store.Resolve("Other.wpd"), std::nullopt);
   EXPECT_EQ(disk.listings, listings);
 }
