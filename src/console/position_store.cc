@@ -92,14 +92,18 @@ void PositionStore::List() {
 std::optional<std::string> PositionStore::Lookup(const std::string& key,
                                                  std::string_view file_name) const {
   std::optional<std::string_view> exact, first, first_short;
+  std::size_t count = 0;
   index_.ForEach(key, [&](std::string_view entry) {
+    ++count;
     if (entry == file_name) exact = entry;
     if (!first || entry < *first) first = entry;
+  });
+  if (exact || count == 1) return std::string(exact ? *exact : *first);
+  // Only among several spellings does it matter which are 8.3 names.
+  index_.ForEach(key, [&](std::string_view entry) {
     if ((!first_short || entry < *first_short) && IsShortName(entry)) first_short = entry;
   });
-  if (const auto found = exact ? exact : first_short ? first_short : first) {
-    return std::string(*found);
-  }
+  if (const auto found = first_short ? first_short : first) return std::string(*found);
   return std::nullopt;
 }
 

@@ -154,6 +154,26 @@ std::size_t TextReader::ReadLineBytes(char* out, std::size_t capacity) {
   return cut ? WithoutCutCharacter(std::string_view(out, kept)) : kept;
 }
 
+// The first byte of [begin, end) that ends a line or the text: CR, Ctrl-Z,
+// and LF where LF ends lines. Eight bytes at a time, as most lines are long
+// runs of ordinary characters.
+const char* TextReader::FindStop(const char* begin, const char* end) const {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  // A byte of `word` equal to `c` shows as its high bit.
+  const auto equal = [](std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (x - kOnes) & ~x & kHighBits;
+  };
+  const char* at = begin;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if ((equal(word, kCR) | equal(word, kCtrlZ) | (lf_ends_ ? equal(word, kLF) : 0)) != 0) break;
+  }
+  return std::find_if(at, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
+}
+
 template <typename Keep>
 bool TextReader::ReadLineRuns(std::size_t capacity, Keep keep) {
   taken_ = 0;
@@ -163,8 +183,7 @@ bool TextReader::ReadLineRuns(std::size_t capacity, Keep keep) {
   while (Peek() >= 0) {
     const char* const begin = buffer_ + next_;
     const char* const end = buffer_ + size_;
-    const char* const stop =
-        std::find_if(begin, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
+    const char* const stop = FindStop(begin, end);
     const std::size_t run = static_cast<std::size_t>(stop - begin);
     const std::size_t copied = std::min(run, capacity - kept);
     if (copied > 0) keep(begin, copied);

@@ -82,6 +82,7 @@ class TextReader {
   void JudgeLineEnds();
   std::size_t Fill(char* at, std::size_t size);
   bool IsLineEnd(char c) const { return c == '\r' || (lf_ends_ && c == '\n'); }
+  const char* FindStop(const char* begin, const char* end) const;
 
   ByteSource& source_;
   std::string place_;
