@@ -250,9 +250,11 @@ TEST(FaultInjection, AFailedFsyncOfTheNewFileLeavesTheOldFile) {
     ChildOptions options;
     options.folder = dir.path();
     options.program = strace.string();
-    options.args = {"-f", "-e", "trace=fsync",
+    // The leak check of a sanitized build cannot run under a tracer.
+    options.args = {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                    "-e", "trace=fsync",
                     "-e", std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+",
-                    "-o", "/dev/null", VELLUMARK_BINARY};
+                    VELLUMARK_BINARY};
     options.input = c.input;
     const ChildResult r = RunChild(options);
     if (r.exited && r.exit_code != 4 && r.out.empty()) {

@@ -189,8 +189,9 @@ TEST(SharedWorldStress, EveryLetterIsAccountedForUnderLockHoldersSlowDisksEditor
     ChildOptions options;
     options.folder = world;
     options.program = "/usr/bin/strace";
-    options.args = {"-f", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=200000",
-                    "-o", "/dev/null", VELLUMARK_BINARY};
+    // The leak check of a sanitized build cannot run under a tracer.
+    options.args = {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                    "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=200000", VELLUMARK_BINARY};
     options.input = RandomScript(random, 80);
     Child game(options);
     note_end(game.Wait(120s), "slow disk");
