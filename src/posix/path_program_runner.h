@@ -14,8 +14,10 @@ namespace vellumark {
 // relative or empty PATH entry.
 // `before_start` runs just before the program starts: the front end gives
 // the terminal back in its normal mode there, so the program never inherits
-// the game's raw keyboard. After a stop signal of this process the program
-// gets the signal once and `grace` to end; then it is killed.
+// the game's raw keyboard. The program runs in a process group of its own:
+// after a stop signal of this process the group gets the signal once and
+// `grace` to end; then, or once the program has ended, what is left of the
+// group is killed. A program stopped for the terminal is killed at once.
 class PathProgramRunner : public ProgramRunner {
  public:
   explicit PathProgramRunner(std::function<void()> before_start = {},
