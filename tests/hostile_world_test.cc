@@ -605,6 +605,50 @@ TEST(HostileWorld, ASpecialFileIsNeverOpenedForReading) {
   if (reader >= 0) close(reader);
 }
 
+// A FIFO that is itself named like a position, there when the game lists
+// the folder or put in place of a room while the game waits: the game looks
+// at what it is and never opens it.
+TEST(HostileWorld, AFifoNamedLikeAPositionIsNeverOpened) {
+  for (const bool from_the_start : {true, false}) {
+    SCOPED_TRACE(from_the_start ? "there from the start" : "put in place during the game");
+    TempDir dir;
+    MakeSmallWorld(dir.path());
+    WriteCrLf(dir.path() / "Start.wpd", PositionLines("Start", "Pipe", "", "LAMP", "At the start."));
+    const fs::path pipe = dir.path() / "Pipe.wpd";
+    const auto make_fifo = [&] { ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0); };
+    if (from_the_start) {
+      make_fifo();
+    } else {
+      WriteCrLf(pipe, PositionLines("Pipe", "", "Start", "", "A pipe."));
+    }
+    ChildOptions options;
+    options.folder = dir.path();
+    options.keep_input_open = true;
+    Child game(options);
+    ASSERT_TRUE(game.WaitForOutput("NSEWUDHQ ?: "));
+    if (!from_the_start) {
+      fs::remove(pipe);
+      make_fifo();
+    }
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+      const int fd = open(pipe.c_str(), O_WRONLY);  // waits for a reader
+      opened = true;
+      if (fd >= 0) close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the writer waits
+    game.Write("n\nn\nq\n");
+    game.CloseInput();
+    const ChildResult r = game.Wait(std::chrono::seconds(20));
+    EXPECT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_FALSE(opened) << "the FIFO was opened for reading";
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0) close(reader);
+  }
+}
+
 // An "Exit" program on the game's PATH; it notes the terminal's mode (when
 // there is a terminal) and ignores SIGTERM.
 fs::path MakeExitProgram(const fs::path& bin) {

@@ -53,7 +53,8 @@ struct StoreTest : ::testing::Test {
     for (const char* name : {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd",
                              "Road.wpd", "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd",
                              "Kitchen (copy).wpd", "Kitchen - Copy.wpd", "Kitchen.wpd",
-                             "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd"}) {
+                             "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd",
+                             "Name1234 (copy).wpd", "name1234.wpd"}) {
       disk.Put(name, name);
     }
   }
@@ -82,6 +83,7 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
       {"Kitchen (copy).wpd", "Kitchen (copy).wpd"},
       {"attic.WPD", "attic.wpd"},
       {"CELLAR12.wpd", "Cellar12 (copy).wpd"},  // no 8.3 name among them: byte order
+      {"NAME1234.wpd", "name1234.wpd"},  // 8 characters are 8.3, though the copy sorts first
       {"Missing.wpd", std::nullopt},
       {".wpd", std::nullopt},
       {"../Road.wpd", std::nullopt},

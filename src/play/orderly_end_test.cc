@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "harness.h"
 #include "tmux_session.h"
@@ -138,6 +142,39 @@ TEST(OrderlyEnd, AnItemWhoseLocationFileVanishedGoesWhereItFitsAndNoFileIsMade) 
   EXPECT_NE(h.console.Transcript().find("LAMP could not be put down here; it lies at Cellar now."),
             std::string::npos);
   EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
+}
+
+// The listing comes in reverse byte order here: the place an item goes to
+// when it fits neither where the player stood nor at Start is the first
+// position file in byte order, whatever order the folder lists its names in.
+class ReversedListing : public ForwardingDisk {
+ public:
+  using ForwardingDisk::ForwardingDisk;
+  std::vector<std::string> List() override {
+    std::vector<std::string> names = ForwardingDisk::List();
+    std::sort(names.rbegin(), names.rend());
+    return names;
+  }
+};
+
+TEST(OrderlyEnd, TheFallbackPlaceIsTheFirstInByteOrderNotInListingOrder) {
+  Harness h;
+  h.WriteConfig("Start");
+  h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP", {"The start."}));
+  h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, "", {"Damp."}));
+  h.WritePosition("Attic.wpd", Room("Attic", {}, "", {"Dusty."}));
+  h.WritePosition("Zoo.wpd", Room("Zoo", {}, "", {"Loud."}));
+  h.console.AddInput("take lamp");
+  h.console.when_exhausted = [&h]() -> std::optional<std::string> {
+    std::filesystem::remove(h.dir.path() / "Start.wpd");
+    return std::nullopt;
+  };
+  ReversedListing disk(*h.disk);
+  Platform platform{h.console, h.speaker, h.clock, disk, h.runner, {}};
+  EXPECT_EQ(testing::RunWholeGame(platform), 0);
+  EXPECT_EQ(h.Lines("Attic.wpd")[11], " LAMP");
+  EXPECT_EQ(h.Lines("Cellar.wpd")[11], "");
+  EXPECT_EQ(h.Lines("Zoo.wpd")[11], "");
 }
 
 TEST(OrderlyEnd, AMoveNotYetLoadedFallsBackLikeAFailedMove) {

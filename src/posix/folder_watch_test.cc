@@ -82,6 +82,24 @@ TEST_F(FolderWatchTest, ChangesMadeByOthersShowAtOnceWithoutAListing) {
   EXPECT_FALSE(disk.Settled());
 }
 
+// More changes between two lookups than the kernel queues for the watch:
+// the events are lost, the overflow says so, and a room made after them is
+// still found.
+TEST_F(FolderWatchTest, ARoomMadeAfterTheWatchsQueueOverflowedIsFound) {
+  std::ifstream limit_file("/proc/sys/fs/inotify/max_queued_events");
+  long limit = 16384;
+  limit_file >> limit;
+  if (limit > 200000) GTEST_SKIP() << "the watch queues " << limit << " events";
+  EXPECT_EQ(store.Resolve("cellar.wpd"), std::nullopt);
+  for (long i = 0; i <= limit / 2 + 16; ++i) {
+    const fs::path passing = dir.path() / ("Passing" + std::to_string(i) + ".txt");
+    Write(passing);
+    fs::remove(passing);
+  }
+  Write(dir.path() / "Cellar.wpd");
+  EXPECT_EQ(store.Resolve("CELLAR.wpd"), "Cellar.wpd");
+}
+
 TEST_F(FolderWatchTest, AFolderThatIsRemovedHoldsNothing) {
   EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
   fs::remove_all(dir.path());

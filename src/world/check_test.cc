@@ -260,6 +260,26 @@ const std::vector<Case>& Cases() {
       {"Unreachable",
        [](Files& f) { f["Start.wpd"] = RoomText("Start", {"Hall"}); },
        {{"Attic.wpd", 1, W, "no way of play leads here from Start"}}},
+      {"OnlyUnreachedPlacesLeadHere",
+       [](Files& f) {
+         f["Start.wpd"] = RoomText("Start", {"Hall"});
+         f["Attic.wpd"] = Attic("Attic", {"Loft"});
+         f["Loft.wpd"] = Attic("Loft");
+       },
+       {{"Attic.wpd", 1, W, "no way of play leads here from Start"},
+        {"Loft.wpd", 1, W,
+         "; only Attic.wpd leads here, and play does not reach it either"}}},
+      {"OnlyTwoUnreachedPlacesLeadHere",
+       [](Files& f) {
+         f["Start.wpd"] = RoomText("Start", {"Hall"});
+         f["Attic.wpd"] = Attic("Attic", {"Loft"});
+         f["Cellar.wpd"] = Attic("Cellar", {"", "Loft"});
+         f["Loft.wpd"] = Attic("Loft");
+       },
+       {{"Attic.wpd", 1, W, "no way of play leads here from Start"},
+        {"Cellar.wpd", 1, W, "no way of play leads here from Start"},
+        {"Loft.wpd", 1, W,
+         "; only Attic.wpd and Cellar.wpd lead here, and play does not reach them either"}}},
       {"NoStart",
        [](Files& f) {
          f.erase("Start.wpd");
