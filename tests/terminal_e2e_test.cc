@@ -107,6 +107,40 @@ TEST(TerminalEndToEnd, TypedLineIsEditedAndEchoed) {
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
 }
 
+// The lines typed at the prompt are there in the next run, in another world
+// too: one history, kept in the state folder and never in a world's.
+TEST(TerminalEndToEnd, TheLinesTypedAtThePromptAreThereInTheNextRun) {
+  SKIP_WITHOUT_TMUX();
+  TempDir state, first, second;
+  MakeWorld(first.path(), "You stand at the start.");
+  MakeWorld(second.path(), "Another world.");
+  {
+    TmuxSession tmux(first.path(), {}, VELLUMARK_BINARY, state.path());
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
+    tmux.TypeLine("n");
+    ASSERT_TRUE(tmux.WaitForText("A cold wind.")) << tmux.Screen();
+    tmux.TypeLine("s");
+    ASSERT_TRUE(tmux.WaitForText("Moves: 3 ")) << tmux.Screen();
+    tmux.TypeLine("q");
+    ASSERT_EQ(tmux.WaitForExit(), 0);
+  }
+  std::ifstream kept(state.path() / "vellumark" / "history", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "n\ns\nq\n");
+  for (const std::string& name : Entries(first.path())) {
+    EXPECT_TRUE(name.ends_with(".wpd")) << name << ": nothing but the world in its folder";
+  }
+
+  TmuxSession tmux(second.path(), {}, VELLUMARK_BINARY, state.path());
+  ASSERT_TRUE(tmux.WaitForText("Another world.")) << tmux.Screen();
+  tmux.SendKeys({"Up"});
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " q\n")) << tmux.Screen();
+  tmux.SendKeys({"Up"});
+  ASSERT_TRUE(tmux.WaitForText(std::string(kPrompt) + " s\n")) << tmux.Screen();
+  tmux.SendKeys({"Escape"});
+  tmux.TypeLine("q");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 // The editing keys of a Linux shell work at the prompt, as the terminal
 // sends them.
 TEST(TerminalEndToEnd, EditingKeysMoveAndDeleteInTheLine) {

@@ -138,7 +138,8 @@ bool TmuxAvailable() {
 }
 
 TmuxSession::TmuxSession(const std::filesystem::path& folder,
-                         const std::vector<std::string>& args, const std::string& program) {
+                         const std::vector<std::string>& args, const std::string& program,
+                         const std::filesystem::path& state) {
   const auto dir = control_.path();
   socket_ = (dir / "sock").string();
   {
@@ -161,6 +162,8 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
     std::ofstream script(dir / "run.sh");
     script << "set -m\n"
            << "trap : INT TERM HUP QUIT TSTP\n"
+           << "export XDG_STATE_HOME=" << Quote((state.empty() ? dir / "state" : state).string())
+           << "\n"
            << "cd " << Quote(folder.string()) << " || exit 99\n"
            << "stty -g > " << at("before") << " 2>/dev/null\n"
            << "sh -c 'echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"; shift; exec \"$@\"' sh "

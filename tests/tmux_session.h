@@ -35,8 +35,11 @@ class TmuxSession {
   // kept, and the terminal's mode (`stty -g`) is noted just before it
   // starts and just after it ends; the pane then stays open showing its last
   // screen until the session is destroyed.
+  // The program's XDG_STATE_HOME is `state`, or a folder of the session's
+  // own, so no test reaches the history of the user who runs it.
   TmuxSession(const std::filesystem::path& folder, const std::vector<std::string>& args,
-              const std::string& program = VELLUMARK_BINARY);
+              const std::string& program = VELLUMARK_BINARY,
+              const std::filesystem::path& state = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

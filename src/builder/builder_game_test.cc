@@ -40,6 +40,17 @@ TEST(BuilderGame, ALinkWrittenWithZmodifyLeadsThereNextTurn) {
   EXPECT_EQ(h.Lines("VelCFG.wpd").at(1), "Cellar");
 }
 
+// A lasting history gets the lines typed at the prompt, as typed, and never
+// the answers to a builder's questions, a key or the prayer's question.
+TEST(BuilderGame, OnlyPromptLinesGoIntoTheHistory) {
+  Harness h;
+  MakeWorld(h);
+  h.console.AddInputs({"look", "", "zmodify", "", "6 Cellar", "Cellar", "pray", "nobody", "",
+                       "n", "Q"});
+  EXPECT_EQ(h.Run(), 0);
+  EXPECT_EQ(h.console.kept_lines, (std::vector<std::string>{"look", "zmodify", "pray", "n", "Q"}));
+}
+
 // No answer in a builder's dialogue ends the run: a wrong line number is
 // asked again, an empty one or no room to copy goes back to play, and the
 // run ends only when the player quits, putting the carried item down.

@@ -37,6 +37,9 @@ class Console {
   // moves to the next line. Throws InputStopped at end of input or on a stop
   // signal.
   virtual std::string ReadLine() = 0;
+  // The line just read was typed at the prompt: a console with a history
+  // that outlives the run keeps it there. Answers to questions never go in.
+  virtual void KeepCommandLine(std::string_view) {}
   // Reads one key without echo; an extended key gives 0, then its scan code.
   // Throws InputStopped like ReadLine.
   virtual char ReadKey() = 0;

@@ -183,6 +183,17 @@ void LineEditor::Start() {
   browsing_ = history_.size();
 }
 
+void LineEditor::Recall(const std::vector<std::string>& earlier) {
+  std::vector<std::string> lines;
+  for (const std::string& line : earlier) {
+    // A history file is anyone's text: nothing in it may act on the screen.
+    std::string clean = CleanInputLine(line);
+    if (!clean.empty() && (lines.empty() || lines.back() != clean)) lines.push_back(std::move(clean));
+  }
+  history_.insert(history_.begin(), lines.begin(), lines.end());
+  browsing_ = history_.size();
+}
+
 LineEditor::Result LineEditor::Apply(const Key& key) {
   if (key.extended()) {
     ApplyExtended(key.scan);

@@ -81,6 +81,9 @@ class LineEditor {
   Result Apply(const Key& key);
   // The line as typed, in UTF-8.
   const std::string& line() const { return line_; }
+  // Lines entered before this run, oldest first, for Up and Down; they come
+  // before the lines entered since.
+  void Recall(const std::vector<std::string>& earlier);
 
  private:
   void ApplyExtended(unsigned char scan);

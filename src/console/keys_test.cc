@@ -380,6 +380,24 @@ TEST(LineEditor, UpAndDownRecallEarlierLines) {
   EXPECT_EQ(rig.editor.line(), "looks");
 }
 
+// Lines of earlier runs come before this run's; what a history file holds
+// is made harmless as typed text is, and empty lines and repeats are dropped.
+TEST(LineEditor, RecalledLinesComeBeforeThisRunsLines) {
+  EditorRig rig;
+  rig.Type(Keys("east\r"));
+  rig.editor.Recall({"north", "", "take \x1b[2Jlamp", "take \x1b[2Jlamp", "look"});
+  rig.screen.Write("? ");
+  rig.editor.Start();
+  const int row = rig.screen.CursorRow();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 5; ++i) {
+    rig.editor.Apply(Ext(scan::kUp));
+    shown.push_back(rig.screen.RowText(row));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"? east", "? look", "? take ?[2Jlamp", "? north",
+                                             "? north"}));
+}
+
 TEST(LineEditor, CtrlDOnAnEmptyLineEndsInput) {
   EditorRig rig;
   EXPECT_EQ(rig.Type(Keys("a\x04\b\r")), LineEditor::Result::kDone);

@@ -37,6 +37,15 @@ std::string ScreenConsole::EditLine(KeyDecoder& keys) {
   }
 }
 
+void ScreenConsole::UseHistory(std::unique_ptr<LineHistory> history) {
+  history_ = std::move(history);
+  if (history_) editor_.Recall(history_->Load());
+}
+
+void ScreenConsole::KeepCommandLine(std::string_view line) {
+  if (history_ && !line.empty()) history_->Add(line);
+}
+
 std::optional<char> ScreenConsole::TakeOwedScan() {
   if (!owed_scan_) return std::nullopt;
   const unsigned char code = *owed_scan_;

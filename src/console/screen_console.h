@@ -4,12 +4,14 @@
 // keys come from.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/line_history.h"
 #include "console/screen.h"
 #include "console/screen_painter.h"
 
@@ -23,6 +25,11 @@ class ScreenConsole : public Console {
   void Write(std::string_view text) override { screen_.Write(text); }
 
   const ScreenModel& screen() const { return screen_; }
+
+  // Up and Down reach the lines of `history` too, and the prompt's lines
+  // are kept there.
+  void UseHistory(std::unique_ptr<LineHistory> history);
+  void KeepCommandLine(std::string_view line) override;
 
  protected:
   // Clears the screen; with `keep`, the screen as it stood (even one never
@@ -46,6 +53,7 @@ class ScreenConsole : public Console {
 
  private:
   LineEditor editor_{screen_};
+  std::unique_ptr<LineHistory> history_;
   std::string pending_;  // what clears sent to the scrollback, not yet written
   bool cleared_ = false;
   int last_scrolled_ = 0;

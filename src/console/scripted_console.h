@@ -46,6 +46,8 @@ class ScriptedConsole : public Console {
   char ReadKey() override;
   void ReportFailure(std::string_view text) override { failure_report += text; }
   std::string failure_report;
+  void KeepCommandLine(std::string_view line) override { kept_lines.emplace_back(line); }
+  std::vector<std::string> kept_lines;  // what a lasting history would hold
 
   // Records a pause in the event log (used by ScriptedClock).
   void NotePause(std::chrono::microseconds duration);

@@ -31,7 +31,9 @@ void ParseInput(Game& g) {
     WriteLn(g);
   }
   g.con.Write("Moves: " + IntText(g.Moves) + " NSEWUDHQ ?: ");
-  g.Parword = NormaliseCommand(g.con.ReadLine());
+  const std::string typed = g.con.ReadLine();
+  g.con.KeepCommandLine(typed);
+  g.Parword = NormaliseCommand(typed);
   if (g.DebugOn) WriteLn(g, "Parword:" + g.Parword.str());
 
   RunCommandTable(g);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "posix/history_file.h"
 #include "posix/signals.h"
 #include "posix/system_clock.h"
 #include "posix/system_speaker.h"
@@ -62,6 +63,10 @@ FrontEnd OpenFrontEnd() {
     auto terminal =
         std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
     f.release_terminal = [console = terminal.get()] { console->ReleaseTerminal(); };
+    // Only the game's own line editor has a history to keep.
+    if (auto folder = HistoryFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+      terminal->UseHistory(std::make_unique<HistoryFile>(*folder));
+    }
     f.console = std::move(terminal);
     f.clock = std::make_unique<SystemClock>();
     f.speaker = MakeSystemSpeaker();
