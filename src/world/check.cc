@@ -13,6 +13,8 @@
 #include "files/example_world.h"
 #include "location/display.h"
 #include "location/markers.h"
+#include "play/command.h"
+#include "play/command_table.h"
 #include "console/position_store.h"
 #include "world/links.h"
 #include "world/probe.h"
@@ -84,6 +86,14 @@ class Checker {
 
   std::vector<Finding> Run() {
     ReadObjects();
+    CheckLineEnds(world_.config_entry, world_.config ? &*world_.config : nullptr,
+                  "a data line may then hold the next line too (the winning object two "
+                  "lines in one), and every later one is read a line too early");
+    const std::shared_ptr<const std::string> log =
+        world_.log_entry.empty() ? nullptr : world_.frozen->Text(world_.log_entry);
+    CheckLineEnds(world_.log_entry, log.get(),
+                  "the game adds each run's record in the line ends of the file, so the "
+                  "records no longer read line by line");
     for (const std::string& entry : world_.unreadable) {
       Add(entry, 1, Severity::kError, "the file cannot be read, so the game cannot load it");
     }
@@ -95,6 +105,7 @@ class Checker {
       if (CheckFormat(file)) {
         CheckLinks(file, links);
         CheckMarkers(file);
+        CheckItemNames(file);
       }
       RememberWays(file, links, reach);
     }
@@ -185,6 +196,72 @@ class Checker {
               " instead of twelve: the game ignores everything after line 12");
     }
     return true;
+  }
+
+  // The configuration and the log, read by the line rules of the positions:
+  // in a file that holds a CR, a lone LF does not end a line.
+  void CheckLineEnds(const std::string& entry, const std::string* bytes,
+                     std::string_view consequence) {
+    if (bytes == nullptr) return;
+    const std::vector<std::string> lines = GameLines(*bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find('\n') == std::string::npos) continue;
+      Add(entry, static_cast<int>(i + 1), Severity::kError,
+          "the file mixes line ends: a line feed here has no carriage return before it, and in "
+          "a file that holds carriage returns the game reads on past it; " +
+              std::string(consequence) + "; end every line the same way (all LF or all CR LF)");
+      return;
+    }
+  }
+
+  // ---- items ---------------------------------------------------------------
+
+  // What a command that the game finds anywhere in a line does.
+  static std::string_view Effect(std::string_view keyword) {
+    static constexpr std::pair<std::string_view, std::string_view> kEffects[] = {
+        {"CURSE", "a curse word: the next turn is in Hell"},
+        {"DAMN", "a curse word: the next turn is in Hell"},
+        {"SHI", "a curse word: the game rebukes the player"},
+        {"HELP", "the help screen"},
+        {"DEBUG", "the trace lines, on or off"},
+        {"XYZZY", "straight to Hell"},
+        {"PLUGH", "straight to Building"},
+        {"GO HOME", "back to Start"},
+        {"BACK", "back where line 1's \"@\" link leads"},
+        {"READ", "reading here"},
+        {"PRAY", "the prayer"},
+    };
+    for (const auto& [word, effect] : kEffects) {
+      if (word == keyword) return effect;
+    }
+    return "a command of its own";
+  }
+
+  // An item is taken by typing its name after TAKE, and the game runs every
+  // row of its command table that the line holds.
+  void CheckItemNames(const PositionFile& file) {
+    const std::string_view items = file.Line(12);
+    std::size_t at = 0;
+    while (at < items.size()) {
+      const std::size_t end = std::min(items.find(' ', at), items.size());
+      const std::string_view item = items.substr(at, end - at);
+      at = end + 1;
+      if (item.empty()) continue;
+      const std::string typed = "TAKE " + UpperCase(item).str();
+      const Text line = NormaliseCommand(typed);
+      for (const CommandRow& row : CommandTable()) {
+        if (row.match != Match::kAnywhere || row.keyword == kTheKeyword) continue;
+        if (!Contains(line, row.keyword) || Contains(NormaliseCommand("TAKE "), row.keyword)) {
+          continue;
+        }
+        const std::string_view command = RightTrimmed(row.keyword);
+        Add(file.entry, 12, Severity::kWarning,
+            "the item " + Q(item) + " holds " + Q(command) +
+                ", which the game finds anywhere in a command line: " + Q(typed) +
+                " also sets off " + std::string(command) + " (" + std::string(Effect(command)) +
+                "); choose a name without it");
+      }
+    }
   }
 
   // ---- links ---------------------------------------------------------------

@@ -82,6 +82,7 @@ TEST(WorldCheck, TheExampleWorld) {
                      {"Bible.wpd", 10, W, long_name},
                      {"Bible.wpd", 11, E, exits},
                      {"Bible.wpd", 11, W, long_name},
+                     {"Bible.wpd", 12, W, "\"TAKE READ\" also sets off READ"},
                      {"Driveway.wpd", 7, E, "\"street\" names no file"},
                      {"Driveway.wpd", 8, E, "\"alley\" names no file"},
                      {"Driveway.wpd", 11, E, "\"street\" names no file"},
@@ -155,6 +156,36 @@ const std::vector<Case>& Cases() {
                                  "", "Start", ""});
        },
        {{"Attic.wpd", 3, W, "the file mixes line ends"}}},
+      // The configuration and the log are read by the same line rules; a
+      // mixed line there shifts every later data line (sed -i leaves one LF
+      // line in a CR LF file).
+      {"ConfigurationMixesLineEnds",
+       [](Files& f) { f["VelCFG.wpd"] = "1\r\nStart\r\n0\r\nCROWN\nSKULL\r\n"; },
+       {{"VelCFG.wpd", 4, E, "the file mixes line ends"},
+        {"VelCFG.wpd", 4, E, "the winning object \"CROWN\nSKULL\" lies in no position"},
+        {"VelCFG.wpd", 5, N, "the losing object is empty"}}},
+      {"LogMixesLineEnds",
+       [](Files& f) { f["VelLOG.wpd"] = "New Start\r\nVellumark v. Beta 8.6\nAttempt\r\n"; },
+       {{"VelLOG.wpd", 2, E, "the file mixes line ends"}}},
+      {"LfOnlyConfigurationAndLogAreFine",
+       [](Files& f) {
+         f["VelCFG.wpd"] = "1\nStart\n0\nCROWN\nSKULL\n";
+         f["Vellog.wpd"] = "New Start\n";
+       },
+       {}},
+      // TAKE with an item's name runs every command the line holds anywhere.
+      {"ItemNamesThatSetOffCommands",
+       [](Files& f) {
+         f["Hall.wpd"] = RoomText("Hall", {"Goal", "Start"},
+                                  "CROWN SKULL BREAD BACKPACK cushion DAMNATION xyzzy PLUGHOLE "
+                                  "HELPER BREADCRUMB PRAYER");
+       },
+       {{"Hall.wpd", 12, W, "\"BREAD\" holds \"READ\""},
+        {"Hall.wpd", 12, W, "\"TAKE BACKPACK\" also sets off BACK"},
+        {"Hall.wpd", 12, W, "\"cushion\" holds \"SHI\", which the game finds anywhere"},
+        {"Hall.wpd", 12, W, "\"TAKE DAMNATION\" also sets off DAMN (a curse word"},
+        {"Hall.wpd", 12, W, "\"TAKE XYZZY\" also sets off XYZZY"},
+        {"Hall.wpd", 12, W, "\"PLUGHOLE\" holds \"PLUGH\""}}},
       {"LfOnlyCtrlZBeforeTheEnd",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", ""}, "\n") + "\x1a" +

@@ -185,6 +185,7 @@ World ReadWorld(Disk& disk) {
   world.frozen->Reserve(entries.size());
   world.positions.reserve(entries.size());
   const auto config_key = PositionStore::MatchKey(kConfigName);
+  const auto log_key = PositionStore::MatchKey(kLogName);
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
     // Nothing else is read: a film beside the world costs nothing.
@@ -205,6 +206,7 @@ World ReadWorld(Disk& disk) {
       }
       continue;
     }
+    if (key == log_key && (world.log_entry.empty() || entry == kLogName)) world.log_entry = entry;
     if (!position) continue;
     PositionFile file;
     file.entry = entry;

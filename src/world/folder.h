@@ -79,6 +79,7 @@ struct World {
   std::vector<PositionFile> positions;  // in order of their match keys
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
+  std::string log_entry;                // the log's folder entry; empty without one
   std::vector<std::string> unreadable;  // position files that cannot be read
   // Every readable file the game can open, frozen for the checks.
   std::shared_ptr<FrozenDisk> frozen;
