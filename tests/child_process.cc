@@ -304,6 +304,50 @@ std::optional<Unprivileged> UnprivilegedUser() {
   return Unprivileged{user->pw_uid, user->pw_gid};
 }
 
+ProgramCopy::ProgramCopy(const std::string& program, const Unprivileged& user) {
+  namespace fs = std::filesystem;
+  std::string name = (fs::temp_directory_path() / "vellumark-program-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) {
+    why_ = "no folder for a copy of the program in " + fs::temp_directory_path().string();
+    return;
+  }
+  folder_ = name;
+  const fs::path copy = folder_ / fs::path(program).filename();
+  std::error_code error;
+  fs::copy_file(program, copy, error);
+  if (!error) {
+    fs::permissions(folder_, fs::perms(0755), error);
+    if (!error) fs::permissions(copy, fs::perms(0755), error);
+  }
+  if (error) {
+    why_ = "the program cannot be copied to " + folder_.string() + ": " + error.message();
+    return;
+  }
+  // The user must reach the copy and be allowed to run it there (a
+  // temporary folder may be private, or mounted without exec rights).
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+    if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0) _exit(126);
+    execl(copy.c_str(), copy.c_str(), "--version", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    why_ = "user " + std::to_string(user.uid) + " cannot run the program even from " +
+           folder_.string();
+    return;
+  }
+  path_ = copy.string();
+}
+
+ProgramCopy::~ProgramCopy() {
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
 void HandOver(const std::filesystem::path& folder, const Unprivileged& user) {
   if (lchown(folder.c_str(), user.uid, user.gid) != 0) {
     throw std::runtime_error("chown failed: " + folder.string());

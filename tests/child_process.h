@@ -115,4 +115,25 @@ struct Unprivileged {
 std::optional<Unprivileged> UnprivilegedUser();
 void HandOver(const std::filesystem::path& folder, const Unprivileged& user);
 
+// A copy of `program` that `user` can run: the build folder may lie where
+// only its owner can reach (a clone in a private folder), so the copy goes
+// to a folder of its own in the temporary folder, open to all, and lives as
+// long as this object.
+class ProgramCopy {
+ public:
+  ProgramCopy(const std::string& program, const Unprivileged& user);
+  ~ProgramCopy();
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+  // The copy, or empty when even it cannot be run as the user; then why()
+  // says why.
+  const std::string& path() const { return path_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+  std::string why_;
+};
+
 }  // namespace vellumark::testing

@@ -331,16 +331,17 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
     ChildOptions options;
     options.folder = dir.path();
     options.input = c.input;
+    std::optional<ProgramCopy> program;
     if (user) {
+      program.emplace(options.program, *user);
+      if (program->path().empty()) GTEST_SKIP() << program->why();
+      options.program = program->path();
       HandOver(dir.path(), *user);
       options.uid = user->uid;
       options.gid = user->gid;
     }
     const Files before = Snapshot(dir.path());
     const ChildResult r = RunChild(options);
-    if (user && r.exited && (r.exit_code == 126 || r.exit_code == 127) && r.out.empty()) {
-      GTEST_SKIP() << "the program cannot be run as nobody from this build folder";
-    }
     ASSERT_FALSE(r.timed_out) << r.out;
     ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;

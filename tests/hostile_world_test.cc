@@ -244,7 +244,11 @@ TEST(HostileWorld, AConfigurationThatCannotBeReadEndsWithError100AndWritesNothin
     ChildOptions options;
     options.folder = s.world;
     options.input = "take lamp\nq\n";
+    std::optional<ProgramCopy> program;
     if (c.as_nobody && nobody) {
+      program.emplace(options.program, *nobody);
+      if (program->path().empty()) GTEST_SKIP() << program->why();
+      options.program = program->path();
       HandOver(s.world, *nobody);
       options.uid = nobody->uid;
       options.gid = nobody->gid;
