@@ -87,11 +87,13 @@ TEST_F(ExampleWorldTool, CheckReportsTheKnownFaultsAndFails) {
                 "matched with their letter case, so it does nothing\n",
            in + "VelCFG.wpd:4: error: the winning object \"ANGELFEATHER\" lies only in "
                 "Heaven7.wpd, which play cannot reach from Start\n",
-           std::string("32 positions: 27 errors, 18 warnings, 0 notes\n"),
+           // "Read don't move" lies there: TAKE READ reads too.
+           in + "Bible.wpd:12: warning: the item \"Read\" holds \"READ\"",
+           std::string("32 positions: 27 errors, 19 warnings, 0 notes\n"),
        }) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin\n" << r.out;
   }
-  EXPECT_TRUE(r.out.ends_with("32 positions: 27 errors, 18 warnings, 0 notes\n"));
+  EXPECT_TRUE(r.out.ends_with("32 positions: 27 errors, 19 warnings, 0 notes\n"));
   ExpectWorldUnchanged();
 }
 
