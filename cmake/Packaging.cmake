@@ -13,7 +13,8 @@ if(TARGET vellumark-world)
   install(TARGETS vellumark-world RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# Manual pages, compressed as Debian ships them when gzip is at hand.
+# Manual pages and documents, compressed as Debian ships them when gzip is
+# at hand.
 set(VELLUMARK_MAN_PAGES man/vellumark.6)
 if(TARGET vellumark-world)
   list(APPEND VELLUMARK_MAN_PAGES man/vellumark-world.1)
@@ -41,11 +42,46 @@ foreach(page IN LISTS VELLUMARK_MAN_PAGES)
     install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
   endif()
 endforeach()
+
+# The documents: the README, the license as a machine-readable copyright
+# file (which Debian reads instead of a LICENSE), and a changelog whose
+# entry is dated by the release, so rebuilds give the same bytes.
+set(VELLUMARK_RELEASE_DATE "Tue, 22 Dec 2026 12:00:00 +0000")
+set(CPACK_PACKAGE_CONTACT "Vellumark developers <vellumark@example.org>")
+# The package's own revision: 8.6.0-1 is the first package of 8.6.0.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(VELLUMARK_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+configure_file(packaging/changelog.Debian.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(doc ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+  get_filename_component(name ${doc} NAME)
+  if(VELLUMARK_GZIP)
+    set(copy ${CMAKE_BINARY_DIR}/doc/${name})
+    add_custom_command(
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${doc} ${copy}
+      COMMAND ${VELLUMARK_GZIP} -9 -n -f ${copy}
+      DEPENDS ${doc}
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND VELLUMARK_MAN_OUTPUTS ${copy}.gz)
+    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES ${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
+endforeach()
 if(VELLUMARK_MAN_OUTPUTS)
   add_custom_target(vellumark_man_pages ALL DEPENDS ${VELLUMARK_MAN_OUTPUTS})
 endif()
-
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian is told to expect (see the file for why).
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vellumark)
+# Bash completion, where bash-completion looks for it by the command's name.
+if(TARGET vellumark-world)
+  install(FILES packaging/vellumark-world.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME vellumark-world)
+endif()
 # The player page that `vellumark-world web` fills with a world (`make web`
 # builds it; `make package` does so first).
 if(VELLUMARK_WEB_ENABLED)
@@ -65,7 +101,6 @@ endif()
 # The package.
 set(CPACK_PACKAGE_NAME vellumark)
 set(CPACK_PACKAGE_VENDOR "the Vellumark developers")
-set(CPACK_PACKAGE_CONTACT "the Vellumark developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "play and build text adventures in a terminal")
 # Lines of at most 79 characters, as Debian's control files want them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION

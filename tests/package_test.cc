@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -96,19 +97,26 @@ std::string FirstLine(const fs::path& file) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// The Debian package of this build, made by CPack in `folder`; empty, with
+// a failure, when none is made.
+fs::path MakePackage(const fs::path& folder) {
+  const Result cpack = RunCommand({VELLUMARK_CPACK_COMMAND, "-G", "DEB", "--config",
+                                   VELLUMARK_CPACK_CONFIG, "-B", folder});
+  EXPECT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().extension() == ".deb") return e.path();
+  }
+  ADD_FAILURE() << "no .deb in " << cpack.out;
+  return {};
+}
+
 TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   if (access(VELLUMARK_CPACK_COMMAND, X_OK) != 0) GTEST_SKIP() << "cpack is not installed";
 
   TempDir packaging;
-  const Result cpack = RunCommand({VELLUMARK_CPACK_COMMAND, "-G", "DEB", "--config",
-                            VELLUMARK_CPACK_CONFIG, "-B", packaging.path()});
-  ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
-  fs::path deb;
-  for (const auto& e : fs::directory_iterator(packaging.path())) {
-    if (e.path().extension() == ".deb") deb = e.path();
-  }
-  ASSERT_FALSE(deb.empty()) << "no .deb in " << cpack.out;
+  const fs::path deb = MakePackage(packaging.path());
+  ASSERT_FALSE(deb.empty());
 
   // The control fields a user's package manager goes by.
   const auto field = [&](const std::string& name) {
@@ -117,7 +125,7 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
     return Trimmed(r.out);
   };
   EXPECT_EQ(field("Package"), "vellumark");
-  EXPECT_EQ(field("Version"), "8.6.0");
+  EXPECT_EQ(field("Version"), "8.6.0-1");
   EXPECT_EQ(field("Section"), "games");
   EXPECT_FALSE(field("Maintainer").empty());
   EXPECT_FALSE(field("Description").empty());
@@ -145,16 +153,21 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   const fs::path game = root.path() / "usr" / VELLUMARK_GAMES_DIR / "vellumark";
   ASSERT_EQ(access(game.c_str(), X_OK), 0) << game << " is not an installed program";
   std::vector<fs::path> installed = {"usr/share/man/man6/vellumark.6.gz",
-                                     "usr/share/doc/vellumark/README.md",
-                                     "usr/share/doc/vellumark/LICENSE"};
+                                     "usr/share/doc/vellumark/README.md.gz",
+                                     "usr/share/doc/vellumark/changelog.Debian.gz",
+                                     "usr/share/doc/vellumark/copyright"};
 #ifdef VELLUMARK_WORLD_BINARY
   installed.push_back("usr/bin/vellumark-world");
   installed.push_back("usr/share/man/man1/vellumark-world.1.gz");
+  installed.push_back("usr/share/bash-completion/completions/vellumark-world");
 #endif
 #ifdef VELLUMARK_PLAYER_PAGE
   installed.push_back("usr/share/vellumark/web/vellumark-player.html");
 #endif
   for (const auto& file : installed) EXPECT_TRUE(fs::exists(root.path() / file)) << file;
+  // The license as Debian reads it: a machine-readable copyright file.
+  EXPECT_EQ(FirstLine(root.path() / "usr/share/doc/vellumark/copyright"),
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
 
   // The installed manual page, as `man -l` shows it to a reader.
   if (OnPath("man")) {
@@ -211,6 +224,20 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   EXPECT_EQ(page.find("@@VELLUMARK_WORLD@@"), std::string::npos);
   EXPECT_NE(page.find("createVellumark"), std::string::npos) << "the game module is inlined";
 #endif
+}
+
+// What Debian checks a package with finds no error and no warning (the
+// overrides the package carries say why for the two it expects).
+TEST(Package, LintianFindsNoErrorAndNoWarning) {
+  if (!OnPath("lintian")) GTEST_SKIP() << "lintian is not installed: the package is not checked";
+  if (!OnPath("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (access(VELLUMARK_CPACK_COMMAND, X_OK) != 0) GTEST_SKIP() << "cpack is not installed";
+  TempDir packaging;
+  const fs::path deb = MakePackage(packaging.path());
+  ASSERT_FALSE(deb.empty());
+  const Result lint = RunCommand({"lintian", "--fail-on", "error,warning", deb});
+  EXPECT_EQ(lint.exit_code, 0) << lint.out << lint.err;
+  EXPECT_EQ(lint.out, "") << lint.err;
 }
 
 // Each page with the sections a reader looks for, in the order they come.
