@@ -229,6 +229,17 @@ Outcome Play(const std::string& program, const World& world, const std::string& 
   Outcome outcome{RunChild(options, std::chrono::seconds(30)), Snapshot(folder)};
   outcome.result.out = WithoutTheTime(outcome.result.out);
   for (auto& [name, bytes] : outcome.files) bytes = WithoutTheTime(bytes);
+  // The configuration file's lines after the five values are notes for the
+  // author, which builds may word differently; play reads only the values.
+  const auto config = outcome.files.find("VelCFG.wpd");
+  if (config != outcome.files.end()) {
+    std::size_t end = 0;
+    for (int line = 0; line < 5 && end != std::string::npos; ++line) {
+      end = config->second.find("\r\n", end);
+      if (end != std::string::npos) end += 2;
+    }
+    if (end != std::string::npos) config->second.resize(end);
+  }
   return outcome;
 }
 
