@@ -359,4 +359,11 @@ void HandOver(const std::filesystem::path& folder, const Unprivileged& user) {
   }
 }
 
+std::vector<std::string> GameUnderStrace(std::vector<std::string> trace) {
+  std::vector<std::string> args = {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  args.insert(args.end(), trace.begin(), trace.end());
+  args.push_back(VELLUMARK_BINARY);
+  return args;
+}
+
 }  // namespace vellumark::testing

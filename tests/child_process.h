@@ -39,6 +39,11 @@ struct ChildOptions {
   std::optional<gid_t> gid;
 };
 
+// The arguments of strace that run the game traced with `trace` (strace's
+// own options, such as "-e", "inject=..."). A sanitized build's leak check
+// cannot run under a tracer, so the traced game runs without it.
+std::vector<std::string> GameUnderStrace(std::vector<std::string> trace);
+
 struct ChildResult {
   bool exited = false;     // ended by exit(); else by a signal
   int exit_code = -1;      // when exited

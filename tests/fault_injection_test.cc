@@ -250,11 +250,8 @@ TEST(FaultInjection, AFailedFsyncOfTheNewFileLeavesTheOldFile) {
     ChildOptions options;
     options.folder = dir.path();
     options.program = strace.string();
-    // The leak check of a sanitized build cannot run under a tracer.
-    options.args = {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
-                    "-e", "trace=fsync",
-                    "-e", std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+",
-                    VELLUMARK_BINARY};
+    options.args = GameUnderStrace(
+        {"-e", "trace=fsync", "-e", std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+"});
     options.input = c.input;
     const ChildResult r = RunChild(options);
     if (r.exited && r.exit_code != 4 && r.out.empty()) {

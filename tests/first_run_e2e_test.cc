@@ -23,10 +23,8 @@ constexpr const char* kAuthorsStart = "Start READ*MyBook\r\nMy own start, saved 
 bool HaveStrace() { return fs::exists("/usr/bin/strace"); }
 
 // strace running the game with its renameat2 calls held up by `inject`.
-// The leak check of a sanitized build cannot run under a tracer.
 std::vector<std::string> StraceArgs(const std::string& inject) {
-  return {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=renameat2",
-          "-e", inject, VELLUMARK_BINARY};
+  return GameUnderStrace({"-e", "trace=renameat2", "-e", inject});
 }
 
 // The example world as a first run in an empty folder writes it.

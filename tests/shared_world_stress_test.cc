@@ -189,9 +189,7 @@ TEST(SharedWorldStress, EveryLetterIsAccountedForUnderLockHoldersSlowDisksEditor
     ChildOptions options;
     options.folder = world;
     options.program = "/usr/bin/strace";
-    // The leak check of a sanitized build cannot run under a tracer.
-    options.args = {"-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0",
-                    "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=200000", VELLUMARK_BINARY};
+    options.args = GameUnderStrace({"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=200000"});
     options.input = RandomScript(random, 80);
     Child game(options);
     note_end(game.Wait(120s), "slow disk");
