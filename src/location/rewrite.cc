@@ -63,6 +63,16 @@ bool LooksUnfinished(std::string_view bytes, const LineLayout& layout) {
   return ends_text && !bytes.ends_with('\n') && !bytes.ends_with('\r');
 }
 
+// The turn loaded line 12 of this very file, and the file now ends part way
+// through that line: an editor is saving it in place and has not yet written
+// the rest, however long it pauses.
+bool CutShortSinceLoaded(Game& g, std::string_view bytes, const LineLayout& layout) {
+  if (layout.present < 12 || !LoadedWhole(g)) return false;
+  const Str<100> now = ShownLine(layout.Text(bytes, 12));
+  const std::string_view loaded = g.Line12.view();
+  return now.view().size() < loaded.size() && loaded.starts_with(now.view());
+}
+
 // One try under the lock; nullopt when the file is being saved just now.
 // `unfinished` keeps a look that found the file looking unfinished.
 std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change,
@@ -82,6 +92,7 @@ std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change
   const std::string_view bytes = first.bytes;
   const LineLayout layout = LayOutLines(bytes);
   if (layout.present < 12 && LoadedWhole(g)) return std::nullopt;  // truncated, not yet written
+  if (LooksUnfinished(bytes, layout) && CutShortSinceLoaded(g, bytes, layout)) return std::nullopt;
   // Perhaps being saved just now (also when this turn loaded it so): built
   // on only once a look a moment later finds it the same.
   if (LooksUnfinished(bytes, layout) && !(unfinished && *unfinished == first)) {

@@ -153,6 +153,9 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
        CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."})), 1},
       {"changed between the two looks", [&](int open) { return open == 1 ? whole : other; },
        {Rewrite::kWritten}, CrLf(Room("Start", {"Attic"}, "KEYS SWORD", {"Saved by another."})), 1},
+      {"cut inside line 12 at every look, where the turn loaded it whole",
+       [&](int) { return cut_in_line_12; }, {Rewrite::kRefused, Refusal::kKeepsChanging},
+       cut_in_line_12, kRewriteLooks - 1},
       {"half written at every look", [&](int) { return part; },
        {Rewrite::kRefused, Refusal::kKeepsChanging}, part, kRewriteLooks - 1},
   };
