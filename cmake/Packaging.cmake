@@ -21,26 +21,30 @@ if(TARGET vellumark-world)
 endif()
 find_program(VELLUMARK_GZIP gzip)
 set(VELLUMARK_MAN_OUTPUTS "")
-foreach(page IN LISTS VELLUMARK_MAN_PAGES)
-  get_filename_component(name ${page} NAME)
-  string(REGEX MATCH "[0-9]$" section ${name})
-  set(source ${PROJECT_SOURCE_DIR}/${page})
-  if(VELLUMARK_GZIP)
-    set(copy ${CMAKE_BINARY_DIR}/man/${name})
-    # -n keeps the name and time out of the archive, so rebuilds give the
-    # same bytes.
-    add_custom_command(
-      OUTPUT ${copy}.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-      COMMAND ${VELLUMARK_GZIP} -9 -n -f ${copy}
-      DEPENDS ${source}
-      COMMENT "Compressing manual page ${name}"
-      VERBATIM)
-    list(APPEND VELLUMARK_MAN_OUTPUTS ${copy}.gz)
-    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
-  else()
-    install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+# Installs `source` into `destination`, gzipped (a copy in `copy_dir` of the
+# build folder) where gzip is at hand. -n keeps the name and time out of the
+# archive, so rebuilds give the same bytes.
+function(vellumark_install_compressed source copy_dir destination)
+  get_filename_component(name ${source} NAME)
+  if(NOT VELLUMARK_GZIP)
+    install(FILES ${source} DESTINATION ${destination})
+    return()
   endif()
+  set(copy ${CMAKE_BINARY_DIR}/${copy_dir}/${name})
+  add_custom_command(
+    OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${VELLUMARK_GZIP} -9 -n -f ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  install(FILES ${copy}.gz DESTINATION ${destination})
+  set(VELLUMARK_MAN_OUTPUTS ${VELLUMARK_MAN_OUTPUTS} ${copy}.gz PARENT_SCOPE)
+endfunction()
+
+foreach(page IN LISTS VELLUMARK_MAN_PAGES)
+  string(REGEX MATCH "[0-9]$" section ${page})
+  vellumark_install_compressed(${PROJECT_SOURCE_DIR}/${page} man ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
 # The documents: the README, the license as a machine-readable copyright
@@ -54,21 +58,7 @@ set(VELLUMARK_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
 configure_file(packaging/changelog.Debian.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(doc ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
-  get_filename_component(name ${doc} NAME)
-  if(VELLUMARK_GZIP)
-    set(copy ${CMAKE_BINARY_DIR}/doc/${name})
-    add_custom_command(
-      OUTPUT ${copy}.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${doc} ${copy}
-      COMMAND ${VELLUMARK_GZIP} -9 -n -f ${copy}
-      DEPENDS ${doc}
-      COMMENT "Compressing ${name}"
-      VERBATIM)
-    list(APPEND VELLUMARK_MAN_OUTPUTS ${copy}.gz)
-    install(FILES ${copy}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  else()
-    install(FILES ${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
+  vellumark_install_compressed(${doc} doc ${CMAKE_INSTALL_DOCDIR})
 endforeach()
 if(VELLUMARK_MAN_OUTPUTS)
   add_custom_target(vellumark_man_pages ALL DEPENDS ${VELLUMARK_MAN_OUTPUTS})
