@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/disk.h"
+#include "host/clock.h"
+#include "host/disk.h"
 #include "posix/real_disk.h"
-#include "console/program_runner.h"
-#include "console/speaker.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "posix/transcript_console.h"
 #include "game/game.h"
 #include "play/lifecycle.h"

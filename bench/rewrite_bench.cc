@@ -12,11 +12,11 @@
 #include <memory>
 #include <random>
 
-#include "console/clock.h"
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/clock.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "items/items.h"
 #include "location/room.h"
 #include "posix/real_disk.h"

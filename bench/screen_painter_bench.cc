@@ -3,7 +3,7 @@
 // terminal's scrollback.
 #include <benchmark/benchmark.h>
 
-#include "console/screen_painter.h"
+#include "screen/screen_painter.h"
 
 namespace vellumark {
 namespace {

@@ -15,12 +15,12 @@
 #include <random>
 #include <thread>
 
-#include "console/clock.h"
-#include "console/disk.h"
+#include "host/clock.h"
+#include "host/disk.h"
 #include "posix/real_disk.h"
-#include "console/program_runner.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/program_runner.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "location/room.h"
 
 namespace vellumark {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/text_file.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 namespace {

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "console/disk.h"
+#include "host/disk.h"
 #include "posix/real_disk.h"
-#include "console/program_runner.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/program_runner.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "fuzz_check.h"
 #include "game/game.h"
 #include "play/lifecycle.h"

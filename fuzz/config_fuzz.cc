@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "console/bounded.h"
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/run_end.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
-#include "console/text_file.h"
+#include "text/bounded.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
+#include "text/text_file.h"
 #include "files/config.h"
 #include "fuzz_check.h"
 #include "game/game.h"

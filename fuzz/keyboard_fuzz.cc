@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
-#include "console/characters.h"
-#include "console/console.h"
-#include "console/keys.h"
+#include "text/characters.h"
+#include "host/console.h"
+#include "screen/keys.h"
 #include "posix/line_source.h"
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "fuzz_check.h"
 
 namespace {

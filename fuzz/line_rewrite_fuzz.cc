@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/line_layout.h"
-#include "console/text_file.h"
+#include "text/line_layout.h"
+#include "text/text_file.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "console/characters.h"
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/run_end.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "text/characters.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "fuzz_check.h"
 #include "location/display.h"
 #include "location/room.h"

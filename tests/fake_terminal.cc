@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/characters.h"
+#include "text/characters.h"
 
 namespace vellumark::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/disk.h"
-#include "console/position_store.h"
-#include "console/program_runner.h"
-#include "console/run_end.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
-#include "console/text_file.h"
+#include "host/disk.h"
+#include "store/position_store.h"
+#include "host/program_runner.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
+#include "text/text_file.h"
 #include "game/game.h"
 #include "play/lifecycle.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "play/command.h"
 #include "play/lifecycle.h"
 #include "play/turn_loop.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "game/game.h"
 
 namespace vellumark::testing {

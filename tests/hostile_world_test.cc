@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "fault_world.h"
 #include "harness.h"
 #include "tmux_session.h"

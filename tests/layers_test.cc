@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first.
-const std::vector<std::string> kLayers = {"console", "game",  "location", "files", "items",
+const std::vector<std::string> kLayers = {"host", "text", "screen", "store", "game",  "location", "files", "items",
                                           "builder", "play",  "world",    "web",   "posix",
                                           "main"};
 

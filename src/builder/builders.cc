@@ -4,7 +4,7 @@
 
 #include "builder/dialogue.h"
 #include "builder/viewer.h"
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "location/room.h"
 
 namespace vellumark {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "builder/make_five.h"
 #include "harness.h"
 #include "location/room.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/run_end.h"
+#include "text/cp437.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "help_screens.h"
 #include "game/tunes.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 
 namespace vellumark {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "builder/dialogue.h"
-#include "console/text_file.h"
+#include "text/text_file.h"
 #include "location/rewrite.h"
 #include "location/room.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/run_end.h"
-#include "console/text_file.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
 #include "files/example_world.h"
 
 namespace vellumark {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 
 namespace vellumark {

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "console/run_end.h"
-#include "console/text_file.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
 #include "files/config.h"
 #include "files/example_world_data.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/position_store.h"
+#include "store/position_store.h"
 #include "game/game.h"
 
 namespace vellumark {

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "files/example_world_data.h"
 #include "harness.h"
 #include "location/room.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "location/room.h"
 
 namespace vellumark {

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bounded.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/speaker.h"
-#include "console/position_store.h"
+#include "text/bounded.h"
+#include "host/clock.h"
+#include "host/console.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
+#include "store/position_store.h"
 #include "game/output_first_disk.h"
-#include "console/text_file.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 

@@ -5,8 +5,8 @@
 // turn's output into one write.
 #pragma once
 
-#include "console/console.h"
-#include "console/disk.h"
+#include "host/console.h"
+#include "host/disk.h"
 
 namespace vellumark {
 

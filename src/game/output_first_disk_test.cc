@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_end.h"
-#include "console/scripted_console.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
 
 namespace vellumark {
 namespace {

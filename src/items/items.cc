@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/characters.h"
-#include "console/line_layout.h"
-#include "console/name_match.h"
-#include "console/run_end.h"
+#include "text/characters.h"
+#include "text/line_layout.h"
+#include "text/name_match.h"
+#include "host/run_end.h"
 #include "game/world_lock.h"
 #include "location/rewrite.h"
 #include "location/room.h"

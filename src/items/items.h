@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "game/game.h"
 
 namespace vellumark {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/run_end.h"
+#include "text/cp437.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "location/room.h"
 

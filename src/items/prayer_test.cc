@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "items/prayer_text.h"
 

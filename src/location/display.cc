@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "console/characters.h"
+#include "text/characters.h"
 
 namespace vellumark {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/line_layout.h"
-#include "console/run_end.h"
+#include "text/line_layout.h"
+#include "host/run_end.h"
 #include "game/world_lock.h"
 
 namespace vellumark {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/run_end.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "harness.h"
 #include "location/room.h"
 

@@ -1,7 +1,7 @@
 #include "location/room.h"
 
-#include "console/run_end.h"
-#include "console/text_file.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
 #include "location/display.h"
 #include "location/markers.h"
 

@@ -6,7 +6,7 @@
 #include "builder/help.h"
 #include "builder/make_five.h"
 #include "builder/viewer.h"
-#include "console/name_match.h"
+#include "text/name_match.h"
 #include "items/items.h"
 #include "items/links.h"
 #include "items/prayer.h"

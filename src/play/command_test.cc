@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "location/room.h"
 #include "play/command_table.h"

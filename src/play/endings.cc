@@ -1,6 +1,6 @@
 #include "play/endings.h"
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "files/config.h"
 #include "play/lifecycle.h"
 #include "game/tunes.h"

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 
 namespace vellumark {

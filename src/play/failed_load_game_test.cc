@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
+#include "screen/scripted_console.h"
 #include "harness.h"
 
 namespace vellumark {

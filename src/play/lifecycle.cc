@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "builder/help.h"
-#include "console/keys.h"
-#include "console/run_end.h"
+#include "screen/keys.h"
+#include "host/run_end.h"
 #include "files/config.h"
 #include "files/start_position.h"
 #include "items/items.h"

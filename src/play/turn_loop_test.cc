@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 
 namespace vellumark {

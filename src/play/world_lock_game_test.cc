@@ -8,7 +8,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "fault_world.h"
 #include "harness.h"
 #include "items/items.h"

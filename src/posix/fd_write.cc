@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 
 namespace vellumark {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "posix/signals.h"
 
 namespace vellumark {

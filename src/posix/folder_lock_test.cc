@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "posix/signals.h"
 

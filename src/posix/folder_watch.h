@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/disk.h"
+#include "host/disk.h"
 
 namespace vellumark {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/position_store.h"
+#include "store/position_store.h"
 #include "harness.h"
 #include "posix/real_disk.h"
 

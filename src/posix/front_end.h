@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/speaker.h"
+#include "host/clock.h"
+#include "host/console.h"
+#include "host/speaker.h"
 
 namespace vellumark {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/line_history.h"
+#include "host/line_history.h"
 
 namespace vellumark {
 

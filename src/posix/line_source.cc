@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/characters.h"
-#include "console/keys.h"
-#include "console/run_end.h"
+#include "text/characters.h"
+#include "screen/keys.h"
+#include "host/run_end.h"
 #include "posix/signals.h"
 
 namespace vellumark {

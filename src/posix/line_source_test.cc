@@ -8,7 +8,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "harness.h"
 #include "posix/signals.h"
 

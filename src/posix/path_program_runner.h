@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "console/program_runner.h"
+#include "host/program_runner.h"
 
 namespace vellumark {
 

@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "console/disk.h"
-#include "console/run_end.h"
+#include "host/disk.h"
+#include "host/run_end.h"
 #include "posix/folder_lock.h"
 #include "posix/folder_settle.h"
 #include "posix/folder_watch.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "console/disk.h"
+#include "host/disk.h"
 
 namespace vellumark {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "posix/real_disk.h"
 #include "posix/signals.h"
 #include "file_size_limit.h"

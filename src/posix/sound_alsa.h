@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "console/speaker.h"
+#include "host/speaker.h"
 
 namespace vellumark {
 

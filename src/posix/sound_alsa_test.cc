@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "console/program_runner.h"
+#include "host/program_runner.h"
 #include "posix/signals.h"
-#include "console/scripted_console.h"
+#include "screen/scripted_console.h"
 #include "harness.h"
 #include "game/tunes.h"
 

@@ -1,7 +1,7 @@
 // The machine's local time and real pauses that a stop signal cuts short.
 #pragma once
 
-#include "console/clock.h"
+#include "host/clock.h"
 
 namespace vellumark {
 

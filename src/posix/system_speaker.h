@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/speaker.h"
+#include "host/speaker.h"
 
 namespace vellumark {
 

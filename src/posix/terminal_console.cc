@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/screen_painter.h"
-#include "console/characters.h"
+#include "screen/screen_painter.h"
+#include "text/characters.h"
 #include "posix/fd_write.h"
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "posix/signals.h"
 
 namespace vellumark {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "console/keys.h"
-#include "console/screen_console.h"
+#include "screen/keys.h"
+#include "screen/screen_console.h"
 #include "posix/line_source.h"
 
 namespace vellumark {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.h"
-#include "console/run_end.h"
+#include "text/cp437.h"
+#include "host/run_end.h"
 #include "posix/signals.h"
 #include "fake_terminal.h"
 

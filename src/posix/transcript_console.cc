@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "console/characters.h"
+#include "text/characters.h"
 #include "posix/fd_write.h"
-#include "console/run_end.h"
+#include "host/run_end.h"
 
 namespace vellumark {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
-#include "console/keys.h"
-#include "console/transcript_text.h"
+#include "host/console.h"
+#include "screen/keys.h"
+#include "screen/transcript_text.h"
 #include "posix/line_source.h"
 
 namespace vellumark {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/characters.h"
-#include "console/run_end.h"
+#include "text/characters.h"
+#include "host/run_end.h"
 #include "posix/signals.h"
 #include "harness.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/disk.h"
+#include "host/disk.h"
 #include "web/page_host.h"
 
 namespace vellumark::web {

@@ -1,6 +1,6 @@
 #include <emscripten.h>
 
-#include "console/characters.h"
+#include "text/characters.h"
 #include "web/browser_page.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "console/run_end.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/run_end.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "play/orderly_end.h"
 #include "web/page_game.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/program_runner.h"
-#include "console/speaker.h"
+#include "host/clock.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "web/browser_disk.h"
 #include "web/page_host.h"
 

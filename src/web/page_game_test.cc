@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "console/scripted_console.h"
+#include "screen/scripted_console.h"
 #include "fake_terminal.h"
 #include "game/game.h"
 #include "play/lifecycle.h"

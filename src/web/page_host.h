@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/clock.h"
+#include "host/clock.h"
 
 namespace vellumark::web {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "console/keys.h"
-#include "console/screen_console.h"
-#include "console/transcript_text.h"
+#include "screen/keys.h"
+#include "screen/screen_console.h"
+#include "screen/transcript_text.h"
 #include "web/page_host.h"
 
 namespace vellumark::web {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "fake_terminal.h"
 #include "web/scripted_page.h"
 

@@ -7,15 +7,15 @@
 #include <set>
 #include <utility>
 
-#include "console/characters.h"
-#include "console/run_end.h"
+#include "text/characters.h"
+#include "host/run_end.h"
 #include "files/config.h"
 #include "files/example_world.h"
 #include "location/display.h"
 #include "location/markers.h"
 #include "play/command.h"
 #include "play/command_table.h"
-#include "console/position_store.h"
+#include "store/position_store.h"
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"

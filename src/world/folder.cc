@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/run_end.h"
-#include "console/text_file.h"
-#include "console/position_store.h"
+#include "text/cp437.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
+#include "store/position_store.h"
 
 namespace vellumark::world {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bounded.h"
-#include "console/disk.h"
+#include "text/bounded.h"
+#include "host/disk.h"
 #include "world/text_ids.h"
 
 namespace vellumark::world {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/characters.h"
+#include "text/characters.h"
 #include "files/config.h"
 #include "location/markers.h"
 #include "world/links.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/characters.h"
-#include "console/run_end.h"
+#include "text/characters.h"
+#include "host/run_end.h"
 #include "world/folder.h"
 
 namespace vellumark::world {

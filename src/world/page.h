@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/disk.h"
+#include "host/disk.h"
 
 namespace vellumark::world {
 

@@ -1,6 +1,6 @@
 #include "world/probe.h"
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "location/display.h"
 #include "location/room.h"
 

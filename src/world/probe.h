@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/disk.h"
-#include "console/program_runner.h"
-#include "console/speaker.h"
+#include "host/clock.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "game/game.h"
 #include "world/probe_console.h"
 

@@ -1,6 +1,6 @@
 #include "world/probe_console.h"
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 
 namespace vellumark::world {
 

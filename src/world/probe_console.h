@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
+#include "host/console.h"
 
 namespace vellumark::world {
 

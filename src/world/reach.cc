@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/run_end.h"
+#include "host/run_end.h"
 #include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"

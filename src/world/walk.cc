@@ -1,10 +1,10 @@
 #include "world/walk.h"
 
-#include "console/clock.h"
-#include "console/characters.h"
-#include "console/program_runner.h"
-#include "console/scripted_console.h"
-#include "console/speaker.h"
+#include "host/clock.h"
+#include "text/characters.h"
+#include "host/program_runner.h"
+#include "screen/scripted_console.h"
+#include "host/speaker.h"
 #include "game/game.h"
 #include "play/lifecycle.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/disk.h"
+#include "host/disk.h"
 #include "files/example_world.h"
 #include "world/probe.h"
 

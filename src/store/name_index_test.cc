@@ -1,0 +1,93 @@
+#include "store/name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+namespace vellumark {
+namespace {
+
+// Two letters of key, so that keys share entries and the table fills
+// with runs of neighbouring slots; names starting with "-" have none.
+std::optional<std::string> TwoLetterKey(std::string_view entry) {
+  if (entry.empty() || entry[0] == '-') return std::nullopt;
+  std::string key(entry.substr(0, 2));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+using Model = std::map<std::string, std::set<std::string>>;
+
+void ExpectSame(const NameIndex& index, const Model& model, const std::vector<std::string>& keys) {
+  std::size_t count = 0;
+  for (const std::string& key : keys) {
+    std::set<std::string> got;
+    index.ForEach(key, [&](std::string_view entry) {
+      EXPECT_TRUE(got.emplace(entry).second) << "twice: " << entry;
+    });
+    const auto want = model.find(key);
+    EXPECT_EQ(got, want == model.end() ? std::set<std::string>{} : want->second) << key;
+    count += got.size();
+  }
+  EXPECT_EQ(index.size(), count);
+}
+
+// Whatever the order of listings, additions and removals, every key finds
+// exactly the entries a plain map of sets holds.
+TEST(NameIndex, HoldsWhatAPlainMapHolds) {
+  std::mt19937 random(26);
+  std::vector<std::string> keys;
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    for (char b = 'A'; b <= 'Z'; ++b) keys.push_back(std::string{a, b});
+  }
+  auto some_entry = [&] {
+    std::string entry = keys[random() % keys.size()];
+    if (random() % 2) entry[0] = static_cast<char>(std::tolower(entry[0]));
+    return entry + std::to_string(random() % 4);
+  };
+  NameIndex index(&TwoLetterKey);
+  Model model;
+  for (int round = 0; round < 40; ++round) {
+    if (round % 10 == 0) {
+      std::vector<std::string> listing{"-no key", "-"};
+      model.clear();
+      const int n = static_cast<int>(random() % 1500);
+      for (int i = 0; i < n; ++i) {
+        const std::string entry = some_entry();
+        if (model[*TwoLetterKey(entry)].insert(entry).second) listing.push_back(entry);
+      }
+      std::shuffle(listing.begin(), listing.end(), random);
+      index.Assign(std::move(listing));
+    }
+    for (int change = 0; change < 400; ++change) {
+      const std::string entry = some_entry();
+      const std::string key = *TwoLetterKey(entry);
+      if (random() % 2) {
+        index.Add(key, entry);
+        model[key].insert(entry);
+      } else {
+        index.Remove(key, entry);
+        if (const auto found = model.find(key); found != model.end()) {
+          found->second.erase(entry);
+          if (found->second.empty()) model.erase(found);
+        }
+      }
+    }
+    ExpectSame(index, model, keys);
+  }
+}
+
+TEST(NameIndex, AnEmptyIndexFindsNothing) {
+  NameIndex index(&TwoLetterKey);
+  index.Remove("RO", "Road");
+  index.ForEach("RO", [](std::string_view entry) { ADD_FAILURE() << entry; });
+  index.Assign({});
+  index.ForEach("RO", [](std::string_view entry) { ADD_FAILURE() << entry; });
+  EXPECT_EQ(index.size(), 0u);
+}
+
+}  // namespace
+}  // namespace vellumark
