@@ -158,7 +158,7 @@ void LoadPositions(benchmark::State& state, bool present, Moment moment, bool wa
     }
     GetRoom(player.game, names[next]);
     next = (next + 1) % names.size();
-    benchmark::DoNotOptimize(player.game.Line1);
+    benchmark::DoNotOptimize(player.game.Line(1));
   }
   if (player.game.Position == player.game.Oldposition && present) state.SkipWithError("not found");
 }

@@ -39,17 +39,17 @@ void LoadAndShow(const std::string& bytes, bool debug) {
 
   GetRoom(g, "Here");
   FUZZ_CHECK(g.Position == "Here");
-  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(CharacterCount(g.Line(n).view()) <= 100);
+  for (LineNumber n : Lines(1, 12)) FUZZ_CHECK(CharacterCount(g.Line(n).view()) <= 100);
 
   // Written back in the file's own line ends, the record reads back the same.
   std::string lines[12];
-  for (int n = 1; n <= 12; ++n) lines[n - 1] = g.Line(n).str();
+  for (LineNumber n : Lines(1, 12)) lines[n.index()] = g.Line(n).str();
   g.FileName = "Here.wpd";
   MakeAddFile(g);
   const bool lf = g.RoomLineEnd == LineEnd::kLf;
   if (lf) FUZZ_CHECK(disk.Get("Here.wpd")->find('\r') == std::string::npos);
   GetRoom(g, "Here");
-  for (int n = 1; n <= 12; ++n) FUZZ_CHECK(g.Line(n).str() == lines[n - 1]);
+  for (LineNumber n : Lines(1, 12)) FUZZ_CHECK(g.Line(n).str() == lines[n.index()]);
   FUZZ_CHECK((g.RoomLineEnd == LineEnd::kLf) == lf);
 
   // A link target is a window of 8 characters of line 1 (bytes, in a line

@@ -28,11 +28,11 @@ void AskInline(Game& g, std::string_view prompt, Str<N>& line) {
 void ShowRoom(Game& g) {
   g.con.ClrScr();
   Trace(g, "ShowRoom");
-  WriteLn(g, g.Line1);
+  WriteLn(g, g.Line(1));
   WriteLn(g);
-  for (int n = 2; n <= 5; ++n) WriteLn(g, g.Line(n));
+  for (LineNumber n : Lines(2, 5)) WriteLn(g, g.Line(n));
   WriteLn(g);
-  for (int n = 6; n <= 12; ++n) WriteLn(g, g.Line(n));
+  for (LineNumber n : Lines(6, 12)) WriteLn(g, g.Line(n));
   WriteLn(g);
   WriteLn(g, "To be saved as : " + g.FileName.str() + ".wpd");
   WriteLn(g);
@@ -42,20 +42,20 @@ void BuildRoom(Game& g) {
   g.NoWayPending = false;
   for (;;) {
     WriteLn(g, g.Memo);
-    Ask(g, "Full Name of New Position", g.Line1);
+    Ask(g, "Full Name of New Position", g.Line(1));
     AskFileName(g, "FILE this position as... (1-8 Characters, no extension:)", true);
     WriteSavedAs(g);
-    Ask(g, "Describe (1 of 4)", g.Line2);
-    Ask(g, "Describe (2 of 4)", g.Line3);
-    Ask(g, "Describe (3 of 4)", g.Line4);
-    Ask(g, "Describe (4 of 4)", g.Line5);
-    AskInline(g, "North to..", g.Line6);
-    AskInline(g, "South to..", g.Line7);
-    AskInline(g, "East to..", g.Line8);
-    AskInline(g, "West to..", g.Line9);
-    AskInline(g, "Up to..", g.Line10);
-    AskInline(g, "Down to..", g.Line11);
-    Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line12);
+    Ask(g, "Describe (1 of 4)", g.Line(2));
+    Ask(g, "Describe (2 of 4)", g.Line(3));
+    Ask(g, "Describe (3 of 4)", g.Line(4));
+    Ask(g, "Describe (4 of 4)", g.Line(5));
+    AskInline(g, "North to..", g.Line(6));
+    AskInline(g, "South to..", g.Line(7));
+    AskInline(g, "East to..", g.Line(8));
+    AskInline(g, "West to..", g.Line(9));
+    AskInline(g, "Up to..", g.Line(10));
+    AskInline(g, "Down to..", g.Line(11));
+    Ask(g, "Any items in Room? (Rarely)... seperate by spaces :", g.Line(12));
     ShowRoom(g);
     const auto files = TypedFile(g.FileName);
     const Replaced told = WriteReplaced(g, files);
@@ -89,8 +89,8 @@ void JustLike(Game& g) {
     GetRoom(g, g.Position);
     ZeeOut(g);
     // Items stay where they lie; the copy gets the rest, links included.
-    const Str<100> items = g.Line12;
-    g.Line12.clear();
+    const Str<100> items = g.Line(12);
+    g.Line(12).clear();
     // There is no preview to confirm: a name that would replace a file is
     // confirmed on its own, and any other answer asks for a name again.
     for (;;) {
@@ -104,7 +104,7 @@ void JustLike(Game& g) {
         if (!Confirmed(g)) continue;
       }
       const auto save = [&] {
-        g.Line1 = (Text(g.FileName) += '$') += g.Line1;
+        g.Line(1) = (Text(g.FileName) += '$') += g.Line(1);
         SaveRecord(g);
       };
       if (SaveAsTold(g, told, files, "Replace it ?", save)) return;
@@ -119,23 +119,23 @@ void WriteBook(Game& g) {
   g.NoWayPending = false;
   Str<100> read_to;
   // A page carries no items: those of this location stay here.
-  const Str<100> items = g.Line12;
-  g.Line12.clear();
+  const Str<100> items = g.Line(12);
+  g.Line(12).clear();
   for (;;) {
-    WriteLn(g, "Insert READ in = " + g.Line1.str());
+    WriteLn(g, "Insert READ in = " + g.Line(1).str());
     AskFileName(g, "This page will be Filed As (1-8 Characters, no extension):", false);
     WriteSavedAs(g);
-    g.Line1 = g.FileName;
-    Ask(g, "Describe Page Line 1 (1 of 4)", g.Line2);
-    Ask(g, "Describe Page Line 2 (2 of 4)", g.Line3);
-    Ask(g, "Describe Page Line 3 (3 of 4)", g.Line4);
-    Ask(g, "Describe Page Line 4 (4 of 4)", g.Line5);
+    g.Line(1) = g.FileName;
+    Ask(g, "Describe Page Line 1 (1 of 4)", g.Line(2));
+    Ask(g, "Describe Page Line 2 (2 of 4)", g.Line(3));
+    Ask(g, "Describe Page Line 3 (3 of 4)", g.Line(4));
+    Ask(g, "Describe Page Line 4 (4 of 4)", g.Line(5));
     AskInline(g, "READ TO..", read_to);
     // Eight blanks keep the "*" target's 8-character window clear of the "@".
-    g.Line1 += " READ *";
-    g.Line1 += read_to;
-    g.Line1 += "        @";
-    g.Line1 += g.Position;
+    g.Line(1) += " READ *";
+    g.Line(1) += read_to;
+    g.Line(1) += "        @";
+    g.Line(1) += g.Position;
     ShowRoom(g);
     WriteItemsStay(g, items);
     const auto files = TypedFile(g.FileName);

@@ -32,7 +32,7 @@ const std::vector<std::string> kLibrary =
 Game& StandAt(Harness& h, const std::string& position, const std::vector<std::string>& lines) {
   h.WritePosition(position + ".wpd", lines);
   Game& g = h.game();
-  for (int n = 1; n <= 12; ++n) g.Line(n) = lines[static_cast<std::size_t>(n - 1)];
+  for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
   g.Position = position;
   g.Oldposition = position;
   return g;
@@ -417,7 +417,7 @@ TEST(Builders, AFileOfTheSameNameMadeMeanwhileIsNeverTwinned) {
     RecordingProgramRunner runner;
     Platform platform{console, speaker, clock, disk, runner, {}};
     Game g(platform);
-    for (int n = 1; n <= 12; ++n) g.Line(n) = kHall[static_cast<std::size_t>(n - 1)];
+    for (LineNumber n : Lines(1, 12)) g.Line(n) = kHall[n.index()];
     g.Position = g.Oldposition = "Hall";
     console.AddInputs(c.script);
     if (c.run != JustLike) console.AddInput("y");

@@ -28,19 +28,19 @@ void MakeFive(Game& g) {
   g.NoWayPending = false;
   for (;;) {
     WriteLn(g, "Full Name of Room");
-    g.Line1 = g.con.ReadLine();
+    g.Line(1) = g.con.ReadLine();
     AskFileName(g, "Give a base name: FILE AS... (1-7 Characters, no extension):", true,
                 ChainFiles);
     WriteSavedAs(g);
     WriteLn(g, "Temporarily Describe (1 of 4)");
-    g.Line2 = g.con.ReadLine();
+    g.Line(2) = g.con.ReadLine();
     WriteLn(g, "Describe (2 of 4)");
-    g.Line3 = g.con.ReadLine();
+    g.Line(3) = g.con.ReadLine();
     WriteLn(g, "Describe (3 of 4)");
-    g.Line4 = g.con.ReadLine();
+    g.Line(4) = g.con.ReadLine();
     WriteLn(g, "Describe (4 of 4)");
-    g.Line5 = g.con.ReadLine();
-    for (int n = 6; n <= 12; ++n) g.Line(n).clear();
+    g.Line(5) = g.con.ReadLine();
+    for (LineNumber n : Lines(6, 12)) g.Line(n).clear();
     ShowRoom(g);
     const auto files = ChainFiles(g.FileName);
     const Replaced told = WriteReplaced(g, files);
@@ -53,17 +53,17 @@ void MakeFive(Game& g) {
     WaitKey(g);
 
     const Str<20> base = g.FileName;
-    const Str<100> first_description = g.Line2;
+    const Str<100> first_description = g.Line(2);
     const auto write_five = [&] {
       for (int k = 1; k <= 5; ++k) {
         g.FileName = Numbered(base, k);
-        g.Line1 = g.FileName;
-        g.Line2 = first_description;
-        g.Line2 += " Link #";
-        g.Line2 += static_cast<char>('0' + k);
-        g.Line7 = k == 1 ? g.Oldposition : Numbered(base, k - 1);
+        g.Line(1) = g.FileName;
+        g.Line(2) = first_description;
+        g.Line(2) += " Link #";
+        g.Line(2) += static_cast<char>('0' + k);
+        g.Line(7) = k == 1 ? g.Oldposition : Numbered(base, k - 1);
         // The last room's North link names the last room itself.
-        g.Line6 = Numbered(base, k < 5 ? k + 1 : 5);
+        g.Line(6) = Numbered(base, k < 5 ? k + 1 : 5);
         SaveRecord(g);
       }
     };

@@ -20,7 +20,7 @@ const std::vector<std::string> kStart =
 Game& StandAtStart(Harness& h) {
   h.WritePosition("Start.wpd", kStart);
   Game& g = h.game();
-  for (int n = 1; n <= 12; ++n) g.Line(n) = kStart[static_cast<std::size_t>(n - 1)];
+  for (LineNumber n : Lines(1, 12)) g.Line(n) = kStart[n.index()];
   g.Position = "Start";
   g.Oldposition = "Start";
   return g;
@@ -63,7 +63,7 @@ TEST(MakeFive, WritesFiveRoomsLinkedNorthAndSouthFromWhereItWasTyped) {
                                                  "Tower3.wpd", "Tower4.wpd", "Tower5.wpd"}));
   EXPECT_EQ(h.Lines("Start.wpd"), kStart);
   EXPECT_EQ(g.Position, "Start");
-  EXPECT_EQ(g.Line1, "Tower5");
+  EXPECT_EQ(g.Line(1), "Tower5");
   EXPECT_FALSE(g.NoWayPending);
   EXPECT_EQ(h.console.pending_input(), 0u);
 

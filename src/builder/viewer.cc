@@ -25,7 +25,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // dropped. After a word that is no number, or a number outside 1 to 12, one
 // line says what is wanted and the question comes again. nullopt for an
 // empty answer (blanks only): the player leaves the editor.
-std::optional<int> AskLineNumber(Game& g) {
+std::optional<LineNumber> AskLineNumber(Game& g) {
   for (;;) {
     g.con.Write("Line to Modify: ");
     const std::string line = g.con.ReadLine();
@@ -38,7 +38,9 @@ std::optional<int> AskLineNumber(Game& g) {
     for (std::size_t i = start; i < end; ++i) parser.Feed(line[i]);
     std::int16_t value = 0;
     // Beyond 16 bits a number is out of range, never its low 16 bits.
-    if (parser.Finish(value) && parser.InRange() && value >= 1 && value <= 12) return value;
+    if (parser.Finish(value) && parser.InRange()) {
+      if (const auto n = LineNumber::Checked(value)) return n;
+    }
     WriteLn(g, "Type a line number from 1 to 12, or only Enter to change nothing.");
   }
 }
@@ -50,7 +52,7 @@ void ZeeOut(Game& g) {
   Trace(g, "ZeeOut");
   WriteLn(g);
   WriteLn(g, "Linenumbers do not appear in the File");
-  for (int n = 1; n <= 12; ++n) WriteLn(g, std::string(kLineLabels[n - 1]) + g.Line(n).str());
+  for (LineNumber n : Lines(1, 12)) WriteLn(g, std::string(kLineLabels[n.index()]) + g.Line(n).str());
   WriteLn(g, "You are Viewing Position = " + g.Position.str());
   WriteLn(g, "Look: if Item in Line12, goto ?word on Line1");
   WriteLn(g, "Read: if READ in Line1, goto *word Line1");
@@ -65,14 +67,14 @@ void ZeeOut(Game& g) {
 void ModifyLine(Game& g) {
   g.NoWayPending = false;
   ZeeOut(g);
-  const std::optional<int> k = AskLineNumber(g);
+  const std::optional<LineNumber> k = AskLineNumber(g);
   if (!k) return;  // no line asked for: the file stays as it is
-  g.LineToModify = static_cast<std::int16_t>(*k);
+  g.LineToModify = static_cast<std::int16_t>(k->number());
   WriteLn(g, g.Memo);
   WriteLn(g, g.Position);
-  const int line = *k;
-  WriteLn(g, IntText(line) + " '" + g.Line(line).str() + "'");
-  g.con.Write(IntText(line) + " ");
+  const LineNumber line = *k;
+  WriteLn(g, IntText(line.number()) + " '" + g.Line(line).str() + "'");
+  g.con.Write(IntText(line.number()) + " ");
   const Str<100> typed = g.con.ReadLine();
   g.FileName = g.Position;
   g.FileName += ".wpd";

@@ -21,7 +21,7 @@ const std::vector<std::string> kHall =
 
 // Puts the record of `lines` in memory as the turn loop leaves it.
 void Load(Game& g, const std::vector<std::string>& lines, const std::string& position) {
-  for (int n = 1; n <= 12; ++n) g.Line(n) = lines[static_cast<std::size_t>(n - 1)];
+  for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
   g.Position = position;
   g.Oldposition = position;
 }
@@ -211,9 +211,9 @@ TEST(ModifyLine, ALongPositionNameIsSavedWhereGetRoomFindsIt) {
   h.console.AddInputs({"", "2", "Stars everywhere."});
   ModifyLine(g);
 
-  g.Line2 = "";
+  g.Line(2) = "";
   GetRoom(g, name);
-  EXPECT_EQ(g.Line2, "Stars everywhere.");
+  EXPECT_EQ(g.Line(2), "Stars everywhere.");
   EXPECT_EQ(g.Position, name);
 }
 

@@ -149,7 +149,7 @@ void MakeLogFile(Game& g) {
   }
   TextWriter record(end);
   record.Line(g.TitleLine).Line("Vellumark Attempt Number " + IntText(g.AttemptNumber));
-  for (int n = 1; n <= 5; ++n) record.Line(g.Line(n));
+  for (LineNumber n : Lines(1, 5)) record.Line(g.Line(n));
   record.Line();
   const bool written = g.store.Append(kLogFile, record.text());
   WriteLn(g);

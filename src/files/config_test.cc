@@ -301,9 +301,9 @@ TEST(MakeLogFile, AppendsOneRecordToTheLogWhateverItsLetterCase) {
   Game& g = h.game();
   g.TitleLine = "Vellumark v. Beta 8.6 Tuesday, 3/9/2004   Time : 2:05:07 p.m.";
   g.AttemptNumber = -7;
-  g.Line1 = "Road  {SE}*Stream";
-  g.Line2 = "  The end of a road.  ";
-  g.Line6 = "not logged";
+  g.Line(1) = "Road  {SE}*Stream";
+  g.Line(2) = "  The end of a road.  ";
+  g.Line(6) = "not logged";
   MakeLogFile(g);
   EXPECT_EQ(h.Files(), Lines{"Vellog.wpd"});
   EXPECT_EQ(h.Lines("Vellog.wpd"),

@@ -90,7 +90,7 @@ TEST_F(ExampleWorldTest, ReadTargetsReachTheBibleOrNothing) {
                {"Hell.wpd", ""}};
   for (const Case& c : cases) {
     Game& g = h.game();
-    g.Line1 = h.Lines(c.file)[0];
+    g.Line(1) = h.Lines(c.file)[0];
     ReadLinkTarget(g);
     EXPECT_EQ(Reaches(g.Position.str()), c.reaches) << c.file << " -> " << g.Position.str();
   }

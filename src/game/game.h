@@ -1,6 +1,7 @@
 // The game: the whole state of a run and its platform services.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "host/program_runner.h"
 #include "host/speaker.h"
 #include "store/position_store.h"
+#include "game/line_number.h"
 #include "game/output_first_disk.h"
 #include "text/text_file.h"
 
@@ -37,10 +39,11 @@ struct Platform {
 // The plain state of a run: values only, so a copy of it can be kept and put
 // back (the world tools try many commands from one moment of play).
 struct GameState {
-  // RoomRecord: the twelve lines of the current position file.
-  Str<100> Line1, Line2, Line3, Line4, Line5, Line6, Line7, Line8, Line9, Line10, Line11,
-      Line12;
-  Str<100>& Line(int n);  // n = 1..12
+  // RoomRecord: the twelve lines of the current position file, Line(1) to
+  // Line(12).
+  std::array<Str<100>, LineNumber::kLast> RoomRecord;
+  Str<100>& Line(LineNumber n) { return RoomRecord[n.index()]; }
+  const Str<100>& Line(LineNumber n) const { return RoomRecord[n.index()]; }
   // The file the RoomRecord was read from and how it ends its lines, so that
   // rewriting it keeps the author's style.
   Str<20> RoomFileName;

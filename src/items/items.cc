@@ -114,7 +114,7 @@ PutDownResult PutDown(Game& g, bool even_if_here) {
   TraceHolding(g, "DropTheItem");
   g.NoWayPending = false;
   g.Item = UpperCase(g.Item);
-  g.Line12 = UpperCase(g.Line12);
+  g.Line(12) = UpperCase(g.Line(12));
   if (!g.HoldingItem) return {Drop::kNothingHeld};
   Drop result = Drop::kDropped;
   const std::string item = ItemInFileForm(g);
@@ -202,7 +202,7 @@ Refusal TakeFromLine(Game& g) {
   if (g.DebugOn) {
     TraceHolding(g, "TakeTheItem");
     WriteLn(g, "Item: " + g.Item.str());
-    WriteLn(g, "Line12: " + g.Line12.str());
+    WriteLn(g, "Line12: " + g.Line(12).str());
   }
   g.NoWayPending = false;
   g.HoldingItem = false;
@@ -217,18 +217,18 @@ Refusal TakeFromLine(Game& g) {
   const RewriteResult now =
       RewriteLine(g, 12, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
   if (now.outcome == Rewrite::kRefused && now.why != Refusal::kMissing) return now.why;
-  g.Line12 = UpperCase(g.Line12);
+  g.Line(12) = UpperCase(g.Line(12));
   if (g.DebugOn) {
     WriteLn(g, "Item: " + g.Item.str());
     WriteLn(g, "###" + g.Item.str() + "###");
-    WriteLn(g, "Line12: " + g.Line12.str());
+    WriteLn(g, "Line12: " + g.Line(12).str());
   }
   // The name typed matches the characters shown, whichever form the file is in.
-  const auto found = FindName(g.Line12, g.Item);
+  const auto found = FindName(g.Line(12), g.Item);
   if (g.DebugOn) {
     const long at = found ? static_cast<long>(found->at) + 1 : 0;
     WriteLn(g, "Item Position on Line12 :" + IntText(at));
-    WriteLn(g, "###" + g.Line12.str() + "###");
+    WriteLn(g, "###" + g.Line(12).str() + "###");
   }
   g.Takeit = found.has_value();
   if (g.DebugOn) WriteLn(g, std::string("Takeit:") + FlagText(g.Takeit));
@@ -305,7 +305,7 @@ void TakeItem(Game& g) {
       WriteLn(g);
       g.Oldposition = g.Position;
       if (named) g.Item = UpperCase(g.Parword);  // when not, Item is what is held
-      g.Parword = UpperCase(g.Line12);
+      g.Parword = UpperCase(g.Line(12));
       if (named) {
         stop = RefusalText(g, TakeFromLine(g));
         taken = g.HoldingItem;
@@ -387,10 +387,10 @@ void LookatItem(Game& g) {
   Trace(g, "LookatItem");
   g.Parword.clear();
   WriteLn(g);
-  g.Itemlist = UpperCase(g.Line12);
+  g.Itemlist = UpperCase(g.Line(12));
   WriteLn(g);
   if (!g.Itemlist.empty()) {
-    WriteLn(g, g.Line12);
+    WriteLn(g, g.Line(12));
     LookLinkTarget(g);
     WaitKey(g);
   } else {

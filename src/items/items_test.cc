@@ -212,7 +212,7 @@ TEST(TakeAndDrop, RewriteKeepsLongLinesWhole) {
     h.WriteFile("Start.wpd", file(c.line2, "LAMP"));
     h.PlayTurns("Start", {"take lamp", "k"});
     EXPECT_EQ(h.ReadFile("Start.wpd"), file(c.line2, "")) << c.what;
-    EXPECT_EQ(h.game().Line2.view(), c.kept) << c.what;
+    EXPECT_EQ(h.game().Line(2).view(), c.kept) << c.what;
   }
 }
 
@@ -478,14 +478,14 @@ TEST(LoadCurrentLocation, FallsBackToTheLocationShownAndOtherwiseLeavesAllAlone)
     Harness h;
     h.WritePosition("Start.wpd", Room("Start", {}, "LAMP"));
     Game& g = h.game();
-    g.Line1 = "in memory";
+    g.Line(1) = "in memory";
     g.Position = "Heaven";
     g.LoadedPosition = c.shown;
     g.Oldposition = c.old;
     EXPECT_EQ(LoadCurrentLocation(g), c.loads) << c.shown << " / " << c.old;
     EXPECT_EQ(g.Position, c.loads ? "Start" : "Heaven") << c.shown << " / " << c.old;
     EXPECT_EQ(g.Oldposition, c.old);
-    EXPECT_EQ(g.Line1, c.loads ? "Start" : "in memory");
+    EXPECT_EQ(g.Line(1), c.loads ? "Start" : "in memory");
   }
 }
 

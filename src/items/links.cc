@@ -32,7 +32,7 @@ void ReadItem(Game& g) {
   Trace(g, "ReadItem");
   g.Parword.clear();
   WriteLn(g);
-  g.Itemlist = UpperCase(g.Line1);
+  g.Itemlist = UpperCase(g.Line(1));
   if (Contains(g.Itemlist, markers::kRead)) FollowStarLink(g);
   if (LedNowhere(g, before)) {
     WriteLn(g, "You find nothing to read! ");

@@ -74,7 +74,7 @@ TEST(ReadItem, TraceBlockWaitsForEnter) {
   h.WritePosition("Start.wpd", Room("Start"));
   Game& g = h.game();
   g.Position = g.LoadedPosition = "Start";
-  g.Line1 = "Start";
+  g.Line(1) = "Start";
   g.DebugOn = true;
   h.console.AddInputs({"k", "typed and discarded"});
   ReadItem(g);

@@ -48,7 +48,7 @@ void SeeRoom(Game& g) {
   Trace(g, "SeeRoom");
   g.con.ClrScr();
   for (int i = 0; i < 7; ++i) WriteLn(g);
-  for (int n = 2; n <= 5; ++n) WriteLn(g, g.Line(n));
+  for (LineNumber n : Lines(2, 5)) WriteLn(g, g.Line(n));
   for (int i = 0; i < 4; ++i) WriteLn(g);
 }
 
@@ -62,8 +62,8 @@ void DarkDisplay(Game& g) {
       joined.push_back(line.substr(at, steps.LengthAt(at)));
     }
   };
-  add(g.Line2);
-  for (int n = 3; n <= 5; ++n) {
+  add(g.Line(2));
+  for (LineNumber n : Lines(3, 5)) {
     joined.push_back(" ");
     add(g.Line(n));
   }
@@ -112,7 +112,7 @@ void AtColor(Game& g) {
   g.ChangeColor = true;
   if (g.DebugOn) g.con.TextBackground(14);
   Trace(g, "AtColor");
-  Text padded = g.Line1;
+  Text padded = g.Line(1);
   padded += "        ";
   const std::size_t p = Pos(markers::kColorOpen, padded);
   if (g.DebugOn) WriteLn(g, "Position " + IntText(static_cast<long>(p)));

@@ -30,18 +30,18 @@ std::string Log(const ScriptedConsole& console) {
 
 void SetDescription(Game& g, std::string_view l2, std::string_view l3 = {},
                     std::string_view l4 = {}, std::string_view l5 = {}) {
-  g.Line2 = l2;
-  g.Line3 = l3;
-  g.Line4 = l4;
-  g.Line5 = l5;
+  g.Line(2) = l2;
+  g.Line(3) = l3;
+  g.Line(4) = l4;
+  g.Line(5) = l5;
 }
 
 TEST(SeeRoom, ShowsTheDescriptionOnRowsEightToEleven) {
   Harness h;
   Game& g = h.game();
-  g.Line1 = "Start READ*Notebook";
+  g.Line(1) = "Start READ*Notebook";
   SetDescription(g, "You are at the start.", "", "A path leads north.", "End.");
-  g.Line6 = "north";
+  g.Line(6) = "north";
   h.console.Write("old text");
   SeeRoom(g);
   const ScreenModel& screen = h.console.screen();
@@ -179,7 +179,7 @@ TEST(AtColor, AppliesTheColourTag) {
   for (const Case& c : cases) {
     Harness h;
     Game& g = h.game();
-    g.Line1 = c.line1;
+    g.Line(1) = c.line1;
     g.ColorNumber = c.color_number_before;
     h.console.ClearLog();
     AtColor(g);
@@ -193,7 +193,7 @@ TEST(AtColor, TracesItsStepsAndWaitsForAKeyInDebugMode) {
   Harness h;
   Game& g = h.game();
   g.DebugOn = true;
-  g.Line1 = "earth %TC(Yellow)% ";
+  g.Line(1) = "earth %TC(Yellow)% ";
   h.console.AddInput("k");
   AtColor(g);
   EXPECT_EQ(h.console.Transcript(),

@@ -69,13 +69,13 @@ bool LooksUnfinished(std::string_view bytes, const LineLayout& layout) {
 bool CutShortSinceLoaded(Game& g, std::string_view bytes, const LineLayout& layout) {
   if (layout.present < 12 || !LoadedWhole(g)) return false;
   const Str<100> now = ShownLine(layout.Text(bytes, 12));
-  const std::string_view loaded = g.Line12.view();
+  const std::string_view loaded = g.Line(12).view();
   return now.view().size() < loaded.size() && loaded.starts_with(now.view());
 }
 
 // One try under the lock; nullopt when the file is being saved just now.
 // `unfinished` keeps a look that found the file looking unfinished.
-std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change,
+std::optional<RewriteResult> TryRewrite(Game& g, LineNumber n, const LineChange& change,
                                         std::optional<Look>& unfinished) {
   const WorldLock lock(g);
   const Look first = LookNow(g);
@@ -99,15 +99,15 @@ std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change
     unfinished = first;
     return std::nullopt;
   }
-  for (int k = 1; k <= 12; ++k) g.Line(k) = ShownLine(layout.Text(bytes, k));
+  for (LineNumber k : Lines(1, 12)) g.Line(k) = ShownLine(layout.Text(bytes, k.number()));
   g.RoomFileName = g.FileName;
   g.RoomLineEnd = layout.line_end;
   g.RoomLines = layout.present;
 
-  const std::string_view line = layout.Text(bytes, n);
+  const std::string_view line = layout.Text(bytes, n.number());
   const std::optional<std::string> changed = change(line);
   if (!changed || *changed == line) return RewriteResult{Rewrite::kNothingToDo};
-  const std::optional<std::string> rewritten = WithLine(bytes, layout, n, *changed);
+  const std::optional<std::string> rewritten = WithLine(bytes, layout, n.number(), *changed);
   if (!rewritten) return RewriteResult{Rewrite::kRefused, Refusal::kWouldMoveLines};
   // A second look just before the replacement: a save that began since the
   // first is never overwritten with what that look saw.
@@ -115,13 +115,13 @@ std::optional<RewriteResult> TryRewrite(Game& g, int n, const LineChange& change
   Trace(g, "MakeAddFile");
   if (!g.store.Replace(g.FileName.view(), *rewritten)) return RewriteResult{Rewrite::kWriteFailed};
   g.Line(n) = ShownLine(*changed);
-  g.RoomLines = std::max(layout.present, n);
+  g.RoomLines = std::max(layout.present, n.number());
   return RewriteResult{Rewrite::kWritten};
 }
 
 }  // namespace
 
-RewriteResult RewriteLine(Game& g, int n, const LineChange& change) {
+RewriteResult RewriteLine(Game& g, LineNumber n, const LineChange& change) {
   std::optional<Look> unfinished;
   for (int look = 1;; ++look) {
     if (const auto done = TryRewrite(g, n, change, unfinished)) return *done;
@@ -130,7 +130,7 @@ RewriteResult RewriteLine(Game& g, int n, const LineChange& change) {
   }
 }
 
-RewriteResult RewriteLineOrEnd(Game& g, int n, const LineChange& change) {
+RewriteResult RewriteLineOrEnd(Game& g, LineNumber n, const LineChange& change) {
   const RewriteResult result = RewriteLine(g, n, change);
   if (result.outcome == Rewrite::kWriteFailed) {
     WriteLn(g, "Error in Opening File " + g.FileName.str());

@@ -48,15 +48,15 @@ inline constexpr std::chrono::milliseconds kRewriteSettle{100};
 // does not apply to it.
 using LineChange = std::function<std::optional<std::string>(std::string_view line)>;
 
-// Changes line `n` (1 to 12) of the file FileName as it is now. The
+// Changes line `n` of the file FileName as it is now. The
 // RoomRecord then holds that file's lines as read, with the change. The lock
 // is let go while the game waits for a file that is being saved, unless the
 // command holds it for longer (a TAKE that first puts down what is held).
-RewriteResult RewriteLine(Game& g, int n, const LineChange& change);
+RewriteResult RewriteLine(Game& g, LineNumber n, const LineChange& change);
 
 // As RewriteLine; a file that cannot be written ends the run as every failed
 // save of a position file does ("Error in Opening File ", exit code 4).
-RewriteResult RewriteLineOrEnd(Game& g, int n, const LineChange& change);
+RewriteResult RewriteLineOrEnd(Game& g, LineNumber n, const LineChange& change);
 
 // The line that tells the player why a change was refused (empty for a
 // missing file, which each command answers in its own way).

@@ -100,7 +100,7 @@ std::optional<std::string> AddSword(std::string_view line) { return std::string(
 
 std::vector<std::string> Record(Game& g) {
   std::vector<std::string> lines;
-  for (int n = 1; n <= 12; ++n) lines.push_back(g.Line(n).str());
+  for (LineNumber n : Lines(1, 12)) lines.push_back(g.Line(n).str());
   return lines;
 }
 
@@ -212,7 +212,7 @@ TEST(RewriteLine, WritesNothingWhenThereIsNothingToChange) {
   EXPECT_EQ(RewriteLine(m.g, 12, not_here), RewriteResult{Rewrite::kNothingToDo});
   EXPECT_EQ(RewriteLine(m.g, 12, same), RewriteResult{Rewrite::kNothingToDo});
   EXPECT_EQ(*m.disk.Get("Start.wpd"), before);
-  EXPECT_EQ(m.g.Line12, "lamp");  // the record holds the file as read
+  EXPECT_EQ(m.g.Line(12), "lamp");  // the record holds the file as read
   m.g.FileName = "Gone.wpd";
   EXPECT_EQ(RewriteLine(m.g, 12, AddSword), (RewriteResult{Rewrite::kRefused, Refusal::kMissing}));
   EXPECT_EQ(m.disk.Get("Gone.wpd"), nullptr);

@@ -18,7 +18,7 @@ std::string_view MarkerWindow(const Text& padded, std::string_view marker) {
 }
 
 Text PaddedLine1(const Game& g) {
-  Text padded = g.Line1;
+  Text padded = g.Line(1);
   padded += kEightBlanks;
   return padded;
 }
@@ -55,8 +55,8 @@ void GetRoom(Game& g, std::string_view name) {
   }
   TextReader reader(*source, "GetRoom");
   int present = 0;
-  for (int n = 1; n <= 12; ++n) {
-    if (!reader.AtEnd()) present = n;
+  for (LineNumber n : Lines(1, 12)) {
+    if (!reader.AtEnd()) present = n.number();
     reader.ReadLine(g.Line(n));
   }
   g.RoomFileName = g.FileName;
@@ -79,7 +79,7 @@ void SetLinkFallback(Game& g) {
 void MakeAddFile(Game& g) {
   Trace(g, "MakeAddFile");
   TextWriter file(LineEndFor(g));
-  for (int n = 1; n <= 12; ++n) file.Line(g.Line(n));
+  for (LineNumber n : Lines(1, 12)) file.Line(g.Line(n));
   if (!g.store.Replace(g.FileName, file.text())) {
     WriteLn(g, "Error in Opening File " + g.FileName.str());
     throw RunEnd{4};

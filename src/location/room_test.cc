@@ -26,12 +26,12 @@ using testing::TempDir;
 
 std::vector<std::string> Record(Game& g) {
   std::vector<std::string> lines;
-  for (int n = 1; n <= 12; ++n) lines.push_back(g.Line(n).str());
+  for (LineNumber n : Lines(1, 12)) lines.push_back(g.Line(n).str());
   return lines;
 }
 
 void SetRecord(Game& g, const std::vector<std::string>& lines) {
-  for (int n = 1; n <= 12; ++n) g.Line(n) = lines[static_cast<std::size_t>(n - 1)];
+  for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
 }
 
 std::vector<std::string> Twelve(std::vector<std::string> first) {
@@ -115,7 +115,7 @@ TEST(GetRoom, AnEmptyNameEndsTheRunInOrder) {
   }
   EXPECT_EQ(g.Moves, 1);
   EXPECT_EQ(g.FileName, ".wpd");
-  EXPECT_EQ(g.Line1, "");
+  EXPECT_EQ(g.Line(1), "");
 }
 
 TEST(GetRoom, CutsTheFileNameToTwentyCharacters) {
@@ -140,7 +140,7 @@ TEST(GetRoom, CutsTheFileNameToTwentyCharacters) {
     h.WritePosition(c.file, Room("wanted"));
     GetRoom(g, c.name);
     EXPECT_EQ(g.FileName, c.file_name) << c.name;
-    EXPECT_EQ(g.Line1, "wanted") << c.name;
+    EXPECT_EQ(g.Line(1), "wanted") << c.name;
   }
 }
 
@@ -165,10 +165,10 @@ TEST(GetRoom, ReadsTheFileAfreshEveryTime) {
   Game& g = h.game();
   h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp."}));
   GetRoom(g, "cellar");
-  EXPECT_EQ(g.Line2, "Damp.");
+  EXPECT_EQ(g.Line(2), "Damp.");
   h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Dry now."}));
   GetRoom(g, "cellar");
-  EXPECT_EQ(g.Line2, "Dry now.");
+  EXPECT_EQ(g.Line(2), "Dry now.");
   EXPECT_EQ(g.Moves, 2);
 }
 
@@ -259,7 +259,7 @@ TEST_F(NestedWorld, NamesCannotReachOutsideTheWorldFolder) {
     g.Position = name;
     GetRoom(g, g.Position);
     EXPECT_EQ(g.Position, "Here") << name;
-    EXPECT_EQ(g.Line1, "Here") << name;
+    EXPECT_EQ(g.Line(1), "Here") << name;
   }
   for (const std::string file_name : {"../x.wpd", "/tmp/x.wpd", "..", ".wpd"}) {
     h->console.ClearLog();
@@ -283,7 +283,7 @@ TEST_F(NestedWorld, ALinkToAFileOutsideIsNeitherReadNorWrittenThrough) {
   g.Oldposition = "Here";
   GetRoom(g, "road");
   EXPECT_EQ(g.Position, "Here");
-  EXPECT_EQ(g.Line1, "Here");
+  EXPECT_EQ(g.Line(1), "Here");
   g.FileName = "road.wpd";
   MakeAddFile(g);
   EXPECT_EQ(Read(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
@@ -313,7 +313,7 @@ TEST(LinkTargets, ReadTheEightCharactersAfterTheMarker) {
   Harness h;
   Game& g = h.game();
   for (const Case& c : cases) {
-    g.Line1 = c.line1;
+    g.Line(1) = c.line1;
     ReadLinkTarget(g);
     EXPECT_EQ(g.Position, c.read) << c.line1;
     LookLinkTarget(g);
@@ -339,12 +339,12 @@ TEST(ExtractKeyword, TakesTheWordAfterTheAmpersand) {
   Harness h;
   Game& g = h.game();
   for (const Case& c : cases) {
-    g.Line1 = c.line1;
+    g.Line(1) = c.line1;
     g.Keyword = "stale";
     ExtractKeyword(g);
     EXPECT_EQ(g.Keyword, c.keyword) << c.line1;
   }
-  g.Line1 = "Cave &SESAME open it*Cave";
+  g.Line(1) = "Cave &SESAME open it*Cave";
   ReadLinkTarget(g);
   EXPECT_EQ(g.Position, "CAVE    ");
 }

@@ -24,17 +24,17 @@ void LoadPosition(Game& g) {
   GetRoom(g, name);
 }
 
-void GoNorth(Game& g) { g.Position = g.Line6; }
-void GoSouth(Game& g) { g.Position = g.Line7; }
-void GoEast(Game& g) { g.Position = g.Line8; }
-void GoWest(Game& g) { g.Position = g.Line9; }
-void GoUp(Game& g) { g.Position = g.Line10; }
-void GoDown(Game& g) { g.Position = g.Line11; }
+void GoNorth(Game& g) { g.Position = g.Line(6); }
+void GoSouth(Game& g) { g.Position = g.Line(7); }
+void GoEast(Game& g) { g.Position = g.Line(8); }
+void GoWest(Game& g) { g.Position = g.Line(9); }
+void GoUp(Game& g) { g.Position = g.Line(10); }
+void GoDown(Game& g) { g.Position = g.Line(11); }
 
-bool MarkedNW(const Game& g) { return Contains(g.Line1, markers::kNW); }
-bool MarkedNE(const Game& g) { return Contains(g.Line1, markers::kNE); }
-bool MarkedSW(const Game& g) { return Contains(g.Line1, markers::kSW); }
-bool MarkedSE(const Game& g) { return Contains(g.Line1, markers::kSE); }
+bool MarkedNW(const Game& g) { return Contains(g.Line(1), markers::kNW); }
+bool MarkedNE(const Game& g) { return Contains(g.Line(1), markers::kNE); }
+bool MarkedSW(const Game& g) { return Contains(g.Line(1), markers::kSW); }
+bool MarkedSE(const Game& g) { return Contains(g.Line(1), markers::kSE); }
 
 void GoToHell(Game& g) { g.Position = "Hell"; }
 void Quit(Game& g) { g.QuitGame = true; }

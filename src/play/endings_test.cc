@@ -15,11 +15,11 @@ using testing::Harness;
 // The game as it stands at a FINISH location: the record of that location in
 // memory, the objects and the run counter read at start-up.
 void AtTheFinish(Game& g, const char* holding) {
-  g.Line1 = " Heaven {MIGHTY}{FINISH} %TC(BLUE)%";
-  g.Line2 = "Choirs of angels.";
-  g.Line3 = "Light.";
-  g.Line4 = "Friends.";
-  g.Line5 = "Home at last.";
+  g.Line(1) = " Heaven {MIGHTY}{FINISH} %TC(BLUE)%";
+  g.Line(2) = "Choirs of angels.";
+  g.Line(3) = "Light.";
+  g.Line(4) = "Friends.";
+  g.Line(5) = "Home at last.";
   g.Position = "HEAVEN";
   g.Holding = holding;
   g.WinOBJ = "ANGELFEATHER";

@@ -185,7 +185,7 @@ TEST(OrderlyEnd, AMoveNotYetLoadedFallsBackLikeAFailedMove) {
   g.Oldposition = "Start";
   g.Holding = g.Item = "FEATHER";
   g.HoldingItem = true;
-  g.Line1 = "typed in memory";
+  g.Line(1) = "typed in memory";
   OrderlyEnd(g, 0);
   EXPECT_EQ(h.Lines("Start.wpd")[0], "Start");
   EXPECT_EQ(h.Lines("Start.wpd")[11], "LAMP KEYS FEATHER");

@@ -36,15 +36,15 @@ std::string_view NoWayText(int count) {
 }
 
 void ReadDisplayMarkers(Game& g) {
-  if (Contains(g.Line1, markers::kDark)) g.Dark = true;
-  if (Contains(g.Line1, markers::kLight)) g.Dark = false;
-  if (Contains(g.Line1, markers::kToggle)) g.Dark = !g.Dark;
+  if (Contains(g.Line(1), markers::kDark)) g.Dark = true;
+  if (Contains(g.Line(1), markers::kLight)) g.Dark = false;
+  if (Contains(g.Line(1), markers::kToggle)) g.Dark = !g.Dark;
 }
 
 void PlayArrivalTunes(Game& g) {
-  if (Contains(g.Line1, markers::kFlute)) FluteTune(g);
-  if (Contains(g.Line1, markers::kMighty)) MightyTune(g);
-  if (Contains(g.Line1, markers::kBad)) BadTune(g);
+  if (Contains(g.Line(1), markers::kFlute)) FluteTune(g);
+  if (Contains(g.Line(1), markers::kMighty)) MightyTune(g);
+  if (Contains(g.Line(1), markers::kBad)) BadTune(g);
 }
 
 void WriteObjects(Game& g) {
@@ -58,10 +58,10 @@ void AnswerNoMove(Game& g) {
   if (g.DebugOn) {
     WriteLn(g, "Debug : WinOBJ: " + g.WinOBJ.str());
     WriteLn(g, "Debug : LoseOBJ:" + g.LoseOBJ.str());
-    WriteLn(g, "Debug : Line12: " + g.Line12.str());
+    WriteLn(g, "Debug : Line12: " + g.Line(12).str());
   }
-  if (Contains(g.Line12, g.WinOBJ)) ObjectTune(g);
-  if (Contains(g.Line12, g.LoseOBJ)) ObjectTune(g);
+  if (Contains(g.Line(12), g.WinOBJ)) ObjectTune(g);
+  if (Contains(g.Line(12), g.LoseOBJ)) ObjectTune(g);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void PlayLoop(Game& g) {
     GetRoom(g, name);
     g.KeylinkActive = false;
     ReadDisplayMarkers(g);
-    if (Contains(g.Line1, markers::kKeyword)) {
+    if (Contains(g.Line(1), markers::kKeyword)) {
       g.KeylinkActive = true;
       ExtractKeyword(g);
     }
@@ -84,7 +84,7 @@ void PlayLoop(Game& g) {
     }
     if (g.DebugOn) WriteObjects(g);
     if (!(g.Position == g.Oldposition)) PlayArrivalTunes(g);
-    if (Contains(g.Line1, markers::kFinish)) {
+    if (Contains(g.Line(1), markers::kFinish)) {
       if (g.Holding == g.WinOBJ) {
         YouWin(g);
       } else if (g.Holding == g.LoseOBJ) {

@@ -89,8 +89,9 @@ TEST(PositionFile, LinesReadAsTheGameLoadsThem) {
     ASSERT_EQ(world.positions.size(), 1u) << bytes;
     GameProbe probe(disk);
     ASSERT_TRUE(probe.Load("Room")) << bytes;
-    for (int n = 1; n <= 12; ++n) {
-      EXPECT_EQ(world.positions[0].Line(n), probe.game().Line(n).view()) << n << " of " << bytes;
+    for (LineNumber n : Lines(1, 12)) {
+      EXPECT_EQ(world.positions[0].Line(n.number()), probe.game().Line(n).view())
+          << n.number() << " of " << bytes;
     }
   }
 }

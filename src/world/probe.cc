@@ -19,7 +19,7 @@ GameProbe::GameProbe(Disk& disk)
 
 std::string GameProbe::Target(std::string_view line1, void (*extractor)(Game&)) {
   Game& g = game();
-  g.Line1 = line1;
+  g.Line(1) = line1;
   extractor(g);
   return g.Position.str();
 }
@@ -30,7 +30,7 @@ std::string GameProbe::BackTarget(std::string_view line1) { return Target(line1,
 
 std::string GameProbe::Keyword(std::string_view line1) {
   Game& g = game();
-  g.Line1 = line1;
+  g.Line(1) = line1;
   ExtractKeyword(g);
   return g.Keyword.str();
 }
@@ -38,7 +38,7 @@ std::string GameProbe::Keyword(std::string_view line1) {
 std::optional<bool> GameProbe::ColorTagKnown(std::string_view line1) {
   Game& g = game();
   g.DebugOn = false;
-  g.Line1 = line1;
+  g.Line(1) = line1;
   g.ColorNumber = -1;  // a tag naming no colour leaves it so
   AtColor(g);
   if (!g.ChangeColor) return std::nullopt;

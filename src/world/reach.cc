@@ -306,7 +306,7 @@ class Search {
     if (!probe_.Load(position)) return false;
     g.Position = position;
     g.KeylinkActive = false;
-    if (Contains(g.Line1, "&")) {
+    if (Contains(g.Line(1), "&")) {
       g.KeylinkActive = true;
       ExtractKeyword(g);
     }
@@ -330,8 +330,8 @@ class Search {
     if (!Prepare(id)) return std::nullopt;
     Game& g = probe_.game();
     if (drop_first) {
-      g.Line12 += ' ';
-      g.Line12 += held;
+      g.Line(12) += ' ';
+      g.Line(12) += held;
     } else {
       g.Holding = held;
       g.Item = held;
