@@ -59,18 +59,18 @@ bool Holds(Disk& disk, const std::string& entry, std::string_view expected) {
 
 }  // namespace
 
-bool HoldsAWorld(const Game& g, PositionStore& store) {
+bool HoldsAWorld(Game& g) {
   const auto config = PositionStore::MatchKey("VelCFG.wpd");
   const auto log = PositionStore::MatchKey("VelLOG.wpd");
   std::unordered_map<std::string, const ExampleRoom*> example;
   for (const ExampleRoom& room : ExampleWorld()) example[*PositionStore::MatchKey(room.file)] = &room;
-  for (const std::string& entry : store.disk().List()) {
+  for (const std::string& entry : g.disk.List()) {
     const auto key = PositionStore::MatchKey(entry);
     if (!key || !key->ends_with(".WPD") || key == config || key == log) continue;
     // A file of the example that holds the example's bytes was written by a
     // first run that did not finish; any other file is somebody's own.
     const auto room = example.find(*key);
-    if (room == example.end() || !Holds(store.disk(), entry, PositionText(g, *room->second))) {
+    if (room == example.end() || !Holds(g.disk, entry, PositionText(g, *room->second))) {
       return true;
     }
   }
@@ -83,7 +83,7 @@ bool MakeDummy(Game& g) {
     g.LoseOBJ = "BROOMSTICK";
   }
   // Asked first: the log and the configuration are no position files.
-  const bool world_here = HoldsAWorld(g, g.store);
+  const bool world_here = HoldsAWorld(g);
   // The log is created as "Vellog.wpd"; by the matching rules that is the
   // same file as "VelLOG.wpd", so a log of any spelling is kept.
   if (g.store.Create("Vellog.wpd", TextWriter().Line("New Start").text()) == Created::kFailed) {

@@ -17,6 +17,6 @@ bool MakeDummy(Game& g);
 // True when some entry of the folder is a position file (a .wpd file other
 // than the configuration and the log) that is not a file of the example
 // world holding exactly the example's bytes.
-bool HoldsAWorld(const Game& g, PositionStore& store);
+bool HoldsAWorld(Game& g);
 
 }  // namespace vellumark

@@ -14,7 +14,7 @@ void WaitKey(Game& g) {
 void Pause(Game& g, std::chrono::microseconds duration) {
   if (duration.count() <= 0) return;
   g.con.Flush();
-  g.platform.clock.Sleep(duration);
+  g.clock.Sleep(duration);
 }
 
 }  // namespace vellumark

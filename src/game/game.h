@@ -93,19 +93,30 @@ struct GameState {
   LineEnd ConfigLineEnd = LineEnd::kCrLf;
 };
 
-// A run: its state and the services it reaches the world through.
+// A run: its state and the services it reaches the world through. The
+// platform's disk is reached only through `disk`, so nothing the run writes
+// can pass the console's output.
 struct Game : GameState {
   explicit Game(Platform& p)
-      : platform(p), con(p.console), disk(p.disk, p.console), store(disk) {
+      : con(p.console),
+        disk(p.disk, p.console),
+        store(disk),
+        speaker(p.speaker),
+        clock(p.clock),
+        runner(p.runner),
+        args(p.args) {
     SoundOff = p.sound == Sound::kOff;
   }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  Platform& platform;
   Console& con;
   OutputFirstDisk disk;  // every file the run reads or writes goes through here
-  PositionStore store;
+  PositionStore store;   // finds the file a position name means, in `disk`
+  Speaker& speaker;
+  Clock& clock;
+  ProgramRunner& runner;
+  const std::vector<std::string> args;  // the command-line arguments, program name excluded
   // The run is ending (after a stop signal, the end of input or a failure):
   // only a further stop signal ends a wait for the world's lock.
   bool ending = false;

@@ -36,10 +36,10 @@ void Tone(Game& g, int hertz, int milliseconds) {
   g.con.Flush();
   if (g.SoundOff) return;
   if (hertz <= 18) {
-    g.platform.clock.Sleep(duration);  // too low to sound: only the pause
+    g.clock.Sleep(duration);  // too low to sound: only the pause
     return;
   }
-  g.platform.speaker.Play(static_cast<std::uint16_t>(std::min(hertz, 65535)), duration);
+  g.speaker.Play(static_cast<std::uint16_t>(std::min(hertz, 65535)), duration);
 }
 
 void FluteTune(Game& g) { Play(g, kFlute); }

@@ -10,7 +10,7 @@ WorldLock::WorldLock(Game& g) : g_(g) {
       WriteLn(g, kWorldHeldText);
       g.con.Flush();
     };
-    lock_ = g_.store.disk().Lock(wait);
+    lock_ = g_.disk.Lock(wait);
   }
   ++g_.world_locks;
 }

@@ -349,7 +349,7 @@ void PutDownAtEnd(Game& g) {
     if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
     // Elsewhere, then: Start first, then the first position file where it fits.
     std::vector<std::string> places = {"Start.wpd"};
-    std::vector<std::string> names = g.store.disk().List();
+    std::vector<std::string> names = g.disk.List();
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const auto key = PositionStore::MatchKey(name);

@@ -94,7 +94,7 @@ void InitGame(Game& g) {
   g.DebugText2 = "Debug2";
   g.DebugText3 = "Debug3";
   g.TitleLine = "Vellumark v. Beta 8.6 ";
-  g.TitleLine += DateString(g.platform.clock.Now());
+  g.TitleLine += DateString(g.clock.Now());
   WriteLn(g, g.TitleLine);
 }
 
@@ -102,7 +102,7 @@ void CheckParams(Game& g) {
   // Arguments are text given like typed text, and made safe the same way: a
   // control character stored in the configuration would break its lines.
   std::vector<std::string> given;
-  for (const std::string& a : g.platform.args) given.push_back(CleanInputLine(a));
+  for (const std::string& a : g.args) given.push_back(CleanInputLine(a));
   std::vector<std::string> args = SplitAtBlanks(given);
   // Not part of the joined command line: a /P name would run on into it.
   if (std::erase(args, kNoSoundSwitch) > 0) g.SoundOff = true;
@@ -131,7 +131,7 @@ void EndShowUsage(Game& g) {
   if (g.ShowUsage) UsageBox(g);
   g.con.Flush();
   // A stop signal while it ran ends the run as a stopped one.
-  const int stopped = g.platform.runner.Run("Exit", "win");
+  const int stopped = g.runner.Run("Exit", "win");
   throw RunEnd{stopped == 0 ? 0 : 128 + stopped};
 }
 

@@ -51,7 +51,6 @@ class PositionStore {
   // that matches keeps every byte.
   Created Create(std::string_view file_name, std::string_view content);
 
-  Disk& disk() { return disk_; }
 
  private:
   // Brings the index up to date with the folder (`force`: without a watch,
