@@ -27,11 +27,4 @@ void PutDownAtEnd(Game& g);
 // The characters in front of the first blank (the whole text when it has none).
 std::string_view FirstWord(std::string_view text);
 
-// Loads the current location afresh from its file: Position, or, when that
-// cannot be loaded, LoadedPosition (where the player is shown), then
-// Oldposition (where a move that cannot be made falls back to); the one
-// loaded becomes Position. False when none loads; Position and the
-// RoomRecord are then as they were.
-bool LoadCurrentLocation(Game& g);
-
 }  // namespace vellumark

@@ -2,6 +2,7 @@
 
 #include "builder/viewer.h"
 #include "items/items.h"
+#include "location/current_location.h"
 #include "play/command_table.h"
 
 namespace vellumark {

@@ -10,6 +10,7 @@
 #include "items/items.h"
 #include "items/links.h"
 #include "items/prayer.h"
+#include "location/current_location.h"
 #include "location/display.h"
 #include "location/markers.h"
 #include "location/room.h"

@@ -2,6 +2,7 @@
 
 #include "files/config.h"
 #include "items/items.h"
+#include "location/current_location.h"
 
 namespace vellumark {
 
