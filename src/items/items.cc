@@ -364,4 +364,9 @@ void LookatItem(Game& g) {
   }
 }
 
+void ShowHolding(Game& g) {
+  WriteLn(g, g.Holding);
+  WaitKey(g);
+}
+
 }  // namespace vellumark

@@ -1,4 +1,4 @@
-// The carried item: TAKE, DROP and LOOK.
+// The carried item: TAKE, DROP, LOOK and I.
 #pragma once
 
 #include <string_view>
@@ -13,6 +13,8 @@ void TakeTheItem(Game& g);
 void SliceEm(Game& g);
 void DropTheItem(Game& g);
 void LookatItem(Game& g);
+// The I command: what is held, then a key.
+void ShowHolding(Game& g);
 // Thrown when the carried item could be saved in no file at the end of a run
 // (exit code 4); standard error has said which item and where the player stood.
 struct ItemNotSaved : RunEnd {};

@@ -54,9 +54,4 @@ void ParseInput(Game& g) {
   }
 }
 
-void ShowHolding(Game& g) {
-  WriteLn(g, g.Holding);
-  WaitKey(g);
-}
-
 }  // namespace vellumark

@@ -8,7 +8,6 @@
 namespace vellumark {
 
 void ParseInput(Game& g);
-void ShowHolding(Game& g);
 
 // A typed line as the command table sees it: one leading blank removed,
 // capitals, 21 blanks appended, and "GO " dropped unless the line says GO HOME.

@@ -14,7 +14,6 @@
 #include "location/display.h"
 #include "location/markers.h"
 #include "location/room.h"
-#include "play/command.h"
 
 namespace vellumark {
 namespace {
