@@ -3,7 +3,6 @@
 #include <string>
 
 #include "builder/builders.h"
-#include "builder/help.h"
 #include "builder/make_five.h"
 #include "builder/viewer.h"
 #include "text/name_match.h"
@@ -14,6 +13,7 @@
 #include "location/display.h"
 #include "location/markers.h"
 #include "location/room.h"
+#include "play/help.h"
 
 namespace vellumark {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "builder/help.h"
 #include "screen/keys.h"
 #include "host/run_end.h"
 #include "files/config.h"
 #include "files/start_position.h"
 #include "items/items.h"
+#include "play/help.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
 #include "game/tunes.h"

@@ -1,4 +1,4 @@
-#include "builder/help.h"
+#include "play/help.h"
 
 #include <string>
 #include <string_view>

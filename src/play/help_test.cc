@@ -1,4 +1,4 @@
-#include "builder/help.h"
+#include "play/help.h"
 
 #include <gtest/gtest.h>
 
