@@ -2,7 +2,7 @@
 
 #include "host/run_end.h"
 #include "files/config.h"
-#include "play/lifecycle.h"
+#include "play/end_of_run.h"
 #include "game/tunes.h"
 
 namespace vellumark {

@@ -7,8 +7,7 @@
 #include "host/run_end.h"
 #include "files/config.h"
 #include "files/start_position.h"
-#include "items/items.h"
-#include "play/help.h"
+#include "play/end_of_run.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
 #include "game/tunes.h"
@@ -41,39 +40,6 @@ std::string TwoDigits(int n) {
   PutConfig(g);
   MakeLogFile(g);
   EndShowUsage(g);
-}
-
-// Every end of a run puts the carried item down first; whatever fails while
-// doing so, the run ends as it was going to, unless the item could be saved
-// nowhere (false; standard error has said so).
-bool PutDownBeforeTheEnd(Game& g) {
-  if (!g.HoldingItem) return true;
-  g.DebugOn = false;  // nothing waits for a key any more
-  g.ending = true;
-  try {
-    PutDownAtEnd(g);
-  } catch (const ItemNotSaved&) {
-    return false;
-  } catch (const RunEnd&) {
-  } catch (const RuntimeError&) {
-  } catch (const InputStopped&) {
-  }
-  return true;
-}
-
-int Report(Game& g, const RuntimeError& e) {
-  const std::string text = RuntimeErrorText(e);
-  bool shown = false;
-  if (!e.console_failed) {
-    try {
-      g.con.WriteLn(text);
-      g.con.Flush();
-      shown = true;
-    } catch (const RuntimeError&) {
-    }
-  }
-  if (!shown) g.con.ReportFailure(text);
-  return e.code;
 }
 
 }  // namespace
@@ -126,15 +92,6 @@ void CheckParams(Game& g) {
   }
 }
 
-void EndShowUsage(Game& g) {
-  Trace(g, "EndShowUsage");
-  if (g.ShowUsage) UsageBox(g);
-  g.con.Flush();
-  // A stop signal while it ran ends the run as a stopped one.
-  const int stopped = g.runner.Run("Exit", "win");
-  throw RunEnd{stopped == 0 ? 0 : 128 + stopped};
-}
-
 int RunGame(Platform& platform, const GameState** running) {
   Game g(platform);
   struct Shown {
@@ -162,13 +119,13 @@ int RunGame(Platform& platform, const GameState** running) {
     try {
       g.con.Flush();
     } catch (const RuntimeError& e) {
-      const int code = Report(g, e);
+      const int code = ReportError(g, e);
       return saved ? code : 4;
     }
     return saved ? end.exit_code : 4;
   } catch (const RuntimeError& e) {
     const bool saved = PutDownBeforeTheEnd(g);
-    const int code = Report(g, e);
+    const int code = ReportError(g, e);
     return saved ? code : 4;
   } catch (const InputStopped& stop) {
     // Input stopped again while the run was ending in order.

@@ -12,7 +12,6 @@ void InitGame(Game& g);
 // The date and time of the title line.
 std::string DateString(const LocalTime& now);
 void CheckParams(Game& g);
-[[noreturn]] void EndShowUsage(Game& g);
 // Runs the whole game; returns the exit code. Never calls exit(). While it
 // runs, `*running` (when given) points at its state, so that the platform can
 // see at any wait what an end of the run would leave.

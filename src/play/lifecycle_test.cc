@@ -57,14 +57,6 @@ TEST(CheckParams, ReadsTheSwitches) {
   }
 }
 
-TEST(EndShowUsage, RunsExitThroughTheProgramRunnerAndEndsWithZero) {
-  Harness h({"/?"});
-  EXPECT_EQ(h.Run(), 0);
-  ASSERT_EQ(h.runner.runs.size(), 1u);
-  EXPECT_EQ(h.runner.runs[0], "Exit win");
-  EXPECT_TRUE(h.Files().empty());
-}
-
 }  // namespace
 }  // namespace vellumark
 
