@@ -108,6 +108,12 @@ std::vector<std::string_view> ColorNames() {
   return names;
 }
 
+void ReadDisplayMarkers(Game& g) {
+  if (Contains(g.Line(1), markers::kDark)) g.Dark = true;
+  if (Contains(g.Line(1), markers::kLight)) g.Dark = false;
+  if (Contains(g.Line(1), markers::kToggle)) g.Dark = !g.Dark;
+}
+
 void AtColor(Game& g) {
   g.ChangeColor = true;
   if (g.DebugOn) g.con.TextBackground(14);

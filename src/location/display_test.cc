@@ -8,6 +8,7 @@ namespace vellumark {
 namespace {
 
 using testing::Harness;
+using testing::Room;
 
 // The console's log in short: C clear, G(c,r) cursor, [text] writes, P pause.
 std::string Log(const ScriptedConsole& console) {
@@ -200,6 +201,49 @@ TEST(AtColor, TracesItsStepsAndWaitsForAKeyInDebugMode) {
             "AtColor\nPosition 7\nChangeColorTRUE\ncolor set attempt YELLOW\nColor Number14\n");
   EXPECT_EQ(h.console.screen().Background(), 6);  // 14 shown as brown
   EXPECT_EQ(g.LastKey, 'k');
+}
+
+// Whether each turn's display was word by word: the dark display starts its
+// words at column 38, row 12.
+std::vector<bool> DarkTurns(const Harness& h) {
+  std::vector<bool> dark;
+  bool seen = false;
+  for (const auto& e : h.console.events()) {
+    if (e.kind == ScriptedConsole::Event::kGoto && e.a == 38 && e.b == 12) seen = true;
+    if (e.kind == ScriptedConsole::Event::kReadLine) {
+      dark.push_back(seen);
+      seen = false;
+    }
+  }
+  return dark;
+}
+
+TEST(ReadDisplayMarkers, DisplayMarkersSetClearAndToggleDarkEveryTurn) {
+  struct Case {
+    const char* line1;
+    std::vector<bool> dark;
+  } cases[] = {
+      {"Start", {false, false, false}},
+      {"Start {DARK}", {true, true, true}},
+      {"Start {DARK}{LIGHT}", {false, false, false}},
+      {"Start {DARK} {TOGGLE}", {false, false, false}},
+      {"Start {TOGGLE}", {true, false, true}},
+      {"Start {dark}", {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WritePosition("Start.wpd", Room(c.line1, {}, "", {"Two words"}));
+    h.PlayTurns("Start", {"where", "where", "where"});
+    EXPECT_EQ(DarkTurns(h), c.dark) << c.line1;
+  }
+}
+
+TEST(ReadDisplayMarkers, DarkStaysOnAtTheNextLocation) {
+  Harness h;
+  h.WritePosition("Start.wpd", Room("Start {DARK}", {"Cellar"}, "", {"Two words"}));
+  h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp"}));
+  h.PlayTurns("Start", {"n", "where", "where"});
+  EXPECT_EQ(DarkTurns(h), (std::vector<bool>{true, true, true}));
 }
 
 }  // namespace

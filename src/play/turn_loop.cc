@@ -35,12 +35,6 @@ std::string_view NoWayText(int count) {
   }
 }
 
-void ReadDisplayMarkers(Game& g) {
-  if (Contains(g.Line(1), markers::kDark)) g.Dark = true;
-  if (Contains(g.Line(1), markers::kLight)) g.Dark = false;
-  if (Contains(g.Line(1), markers::kToggle)) g.Dark = !g.Dark;
-}
-
 void PlayArrivalTunes(Game& g) {
   if (Contains(g.Line(1), markers::kFlute)) FluteTune(g);
   if (Contains(g.Line(1), markers::kMighty)) MightyTune(g);

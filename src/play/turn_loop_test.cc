@@ -123,49 +123,6 @@ TEST(PlayLoop, GoHomeAtStartShowsStartAgain) {
   EXPECT_EQ(Prompts(h), (std::vector<int>{1, 3}));
 }
 
-// Whether each turn's display was word by word: the dark display starts its
-// words at column 38, row 12.
-std::vector<bool> DarkTurns(const Harness& h) {
-  std::vector<bool> dark;
-  bool seen = false;
-  for (const auto& e : h.console.events()) {
-    if (e.kind == ScriptedConsole::Event::kGoto && e.a == 38 && e.b == 12) seen = true;
-    if (e.kind == ScriptedConsole::Event::kReadLine) {
-      dark.push_back(seen);
-      seen = false;
-    }
-  }
-  return dark;
-}
-
-TEST(PlayLoop, DisplayMarkersSetClearAndToggleDarkEveryTurn) {
-  struct Case {
-    const char* line1;
-    std::vector<bool> dark;
-  } cases[] = {
-      {"Start", {false, false, false}},
-      {"Start {DARK}", {true, true, true}},
-      {"Start {DARK}{LIGHT}", {false, false, false}},
-      {"Start {DARK} {TOGGLE}", {false, false, false}},
-      {"Start {TOGGLE}", {true, false, true}},
-      {"Start {dark}", {false, false, false}},
-  };
-  for (const auto& c : cases) {
-    Harness h;
-    h.WritePosition("Start.wpd", Room(c.line1, {}, "", {"Two words"}));
-    h.PlayTurns("Start", {"where", "where", "where"});
-    EXPECT_EQ(DarkTurns(h), c.dark) << c.line1;
-  }
-}
-
-TEST(PlayLoop, DarkStaysOnAtTheNextLocation) {
-  Harness h;
-  h.WritePosition("Start.wpd", Room("Start {DARK}", {"Cellar"}, "", {"Two words"}));
-  h.WritePosition("Cellar.wpd", Room("Cellar", {}, "", {"Damp"}));
-  h.PlayTurns("Start", {"n", "where", "where"});
-  EXPECT_EQ(DarkTurns(h), (std::vector<bool>{true, true, true}));
-}
-
 TEST(PlayLoop, ArrivalTunesPlayOnArrivalOnly) {
   Harness h;
   h.WritePosition("Start.wpd", Room("Start {FLUTE}", {"Tower"}));
