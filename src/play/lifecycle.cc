@@ -6,10 +6,10 @@
 #include "screen/keys.h"
 #include "host/run_end.h"
 #include "files/config.h"
-#include "files/start_position.h"
 #include "play/end_of_run.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
+#include "play/start_position.h"
 #include "game/tunes.h"
 #include "play/turn_loop.h"
 

@@ -1,4 +1,4 @@
-#include "files/start_position.h"
+#include "play/start_position.h"
 
 #include <string>
 
