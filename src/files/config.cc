@@ -80,17 +80,19 @@ std::string FirstConfigText(const Game& g) {
   return w.text();
 }
 
-void CheckForFiles(Game& g, int kind) {
+void CheckForFiles(Game& g, FileKind kind) {
   Trace(g, "CheckForFiles");
   // Only looks: a missing file is handled where it is needed.
-  if (kind == 1) g.store.OpenRead(kConfigFile);
-  if (kind == 2) g.store.OpenRead(kLogFile);
+  switch (kind) {
+    case FileKind::kConfig: g.store.OpenRead(kConfigFile); break;
+    case FileKind::kLog: g.store.OpenRead(kLogFile); break;
+  }
 }
 
 void CheckallFiles(Game& g) {
   Trace(g, "CheckallFiles");
-  CheckForFiles(g, 1);
-  CheckForFiles(g, 2);
+  CheckForFiles(g, FileKind::kConfig);
+  CheckForFiles(g, FileKind::kLog);
 }
 
 void GetConfig(Game& g) {

@@ -1,6 +1,7 @@
 // The configuration file VelCFG.wpd and the log file VelLOG.wpd.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,10 @@
 namespace vellumark {
 
 void CheckallFiles(Game& g);
-void CheckForFiles(Game& g, int kind);
+// The two files that carry the game from one run to the next.
+enum class FileKind : std::int16_t { kConfig = 1, kLog = 2 };
+
+void CheckForFiles(Game& g, FileKind kind);
 void GetConfig(Game& g);
 void PutConfig(Game& g);
 void MakeLogFile(Game& g);
