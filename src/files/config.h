@@ -18,7 +18,4 @@ void GetConfig(Game& g);
 void PutConfig(Game& g);
 void MakeLogFile(Game& g);
 
-// The configuration file as the first run writes it.
-std::string FirstConfigText(const Game& g);
-
 }  // namespace vellumark

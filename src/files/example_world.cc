@@ -6,7 +6,7 @@
 
 #include "host/run_end.h"
 #include "text/text_file.h"
-#include "files/config.h"
+#include "files/config_text.h"
 #include "files/example_world_data.h"
 
 namespace vellumark {
