@@ -49,16 +49,22 @@ int UsageError(const std::string& what) {
   return kUsageError;
 }
 
-// Reads the world, or says why it cannot.
-bool OpenWorld(const std::string& folder, vellumark::world::World& world) {
+// The world folder as the tool reads it, or nullptr when it is no folder
+// (standard error has said so). The tool only looks: the disk refuses every
+// write and clears nothing away.
+std::unique_ptr<vellumark::Disk> OpenFolder(const std::string& folder) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     std::cerr << "vellumark-world: " << folder << ": no such folder\n";
-    return false;
+    return nullptr;
   }
-  // The tool only looks: its disk refuses every write and clears nothing away.
-  std::unique_ptr<vellumark::Disk> disk =
-      vellumark::MakeRealDisk(folder, vellumark::DiskAccess::kReadOnly);
+  return vellumark::MakeRealDisk(folder, vellumark::DiskAccess::kReadOnly);
+}
+
+// Reads the world, or says why it cannot.
+bool OpenWorld(const std::string& folder, vellumark::world::World& world) {
+  const std::unique_ptr<vellumark::Disk> disk = OpenFolder(folder);
+  if (!disk) return false;
   world = vellumark::world::ReadWorld(*disk);
   return true;
 }
@@ -180,19 +186,15 @@ int Web(const std::vector<std::string>& args) {
     std::cerr << "vellumark-world: " << player_file << ": cannot read the player page\n";
     return 1;
   }
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    std::cerr << "vellumark-world: " << folder << ": no such folder\n";
-    return kUsageError;
-  }
-  std::unique_ptr<vellumark::Disk> disk =
-      vellumark::MakeRealDisk(folder, vellumark::DiskAccess::kReadOnly);
+  const std::unique_ptr<vellumark::Disk> disk = OpenFolder(folder);
+  if (!disk) return kUsageError;
   std::vector<std::string> unreadable;
   const auto files = vellumark::world::PageFiles(*disk, unreadable);
   for (const std::string& name : unreadable) {
     std::cerr << "vellumark-world: " << folder << "/" << vellumark::world::DisplayName(name)
               << ": cannot be read; the page goes without it\n";
   }
+  std::error_code error;
   std::string name = std::filesystem::absolute(folder, error).lexically_normal().filename().string();
   if (name.empty()) {
     name = std::filesystem::absolute(folder, error).lexically_normal().parent_path().filename().string();
