@@ -6,7 +6,7 @@
 #include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "play/orderly_end.h"
-#include "web/page_game.h"
+#include "web/no_programs.h"
 
 namespace vellumark::web {
 

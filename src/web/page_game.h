@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/program_runner.h"
 #include "host/speaker.h"
 #include "web/browser_disk.h"
+#include "web/no_programs.h"
 #include "web/page_host.h"
 
 namespace vellumark::web {
@@ -32,12 +32,6 @@ class PageSpeaker : public Speaker {
 
  private:
   PageHost& host_;
-};
-
-// A page starts no programs: the one the game runs at its end is not there.
-class NoPrograms : public ProgramRunner {
- public:
-  int Run(std::string_view, std::string_view) override { return 0; }
 };
 
 // The command line split at blanks, as the game's arguments.
