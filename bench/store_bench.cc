@@ -4,9 +4,11 @@
 // watch another program's change costs one listing, at the first turn after
 // it; the turns after that are answered from the listing.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "host/clock.h"
 #include "host/disk.h"
@@ -22,6 +25,8 @@
 #include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "location/room.h"
+#include "store/name_index.h"
+#include "store/position_store.h"
 
 namespace vellumark {
 namespace {
@@ -225,19 +230,99 @@ void BM_FolderListing(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));  // entries
 }
 
-BENCHMARK(BM_GetRoomHit)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OpenReadCloseFloor)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomMiss)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomHitUnwatched)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomMissUnwatched)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomHitAfterAWrite)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomMissAfterAWrite)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomHitAfterAWriteUnwatched)
-    ->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetRoomMissAfterAWriteUnwatched)
-    ->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FolderListing)
-    ->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Without a watch another program's change costs one listing at the next
+// turn: the same store takes in the folder again.
+void BM_FolderRelisting(benchmark::State& state) {
+  const World& world = WorldOf(state.range(0));
+  auto real = MakeRealDisk(world.path().string(), DiskAccess::kReadWrite, false);
+  // A folder that has changed at every look, and long settled.
+  class Changing : public ForwardingDisk {
+   public:
+    using ForwardingDisk::ForwardingDisk;
+    std::uint64_t Generation() override { return ++generation_; }
+    bool Settled() override { return true; }
+
+   private:
+    std::uint64_t generation_ = 0;
+  } disk(*real);
+  PositionStore store(disk);
+  for (auto _ : state) benchmark::DoNotOptimize(store.Resolve("q000000.wpd"));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The kernel's part of a listing: the folder's entries read and dropped.
+void BM_FolderReadFloor(benchmark::State& state) {
+  const World& world = WorldOf(state.range(0));
+  for (auto _ : state) {
+    DIR* dir = ::opendir(world.path().c_str());
+    if (dir == nullptr) {
+      state.SkipWithError("the folder cannot be opened");
+      return;
+    }
+    std::size_t entries = 0;
+    while (const dirent* entry = ::readdir(dir)) entries += entry->d_name[0] != '.';
+    ::closedir(dir);
+    benchmark::DoNotOptimize(entries);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The index's part of a listing: the names taken in, as a listing hands
+// them over, with no kernel in between.
+void BM_NameIndexAssign(benchmark::State& state) {
+  const long count = state.range(0);
+  std::vector<std::string> names;
+  for (long i = 0; i < count; ++i) names.push_back(RoomName(i) + ".wpd");
+  // Listings come in the file system's hash order, not sorted.
+  std::shuffle(names.begin(), names.end(), std::mt19937(26));
+  NameIndex index(&PositionStore::MatchKey);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> listing = names;
+    state.ResumeTiming();
+    index.Assign(std::move(listing));
+    benchmark::DoNotOptimize(index.size());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Compare sizes from one run such as
+//   vellumark_bench --benchmark_filter=Unwatched --benchmark_repetitions=9
+//       --benchmark_enable_random_interleaving=true
+// so that every size meets the machine's busy moments alike; the repetitions
+// of each column are summed up as their minimum, median and maximum.
+void Spread(benchmark::internal::Benchmark* b) {
+  b->ComputeStatistics("min",
+                          [](const std::vector<double>& v) {
+                            return *std::min_element(v.begin(), v.end());
+                          })
+      ->ComputeStatistics("max",
+                          [](const std::vector<double>& v) {
+                            return *std::max_element(v.begin(), v.end());
+                          })
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void PerTurn(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(10000)->Arg(100000)->Apply(Spread);
+}
+void PerEntry(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Apply(Spread);
+}
+
+BENCHMARK(BM_GetRoomHit)->Apply(PerTurn);
+BENCHMARK(BM_OpenReadCloseFloor)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomMiss)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomHitUnwatched)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomMissUnwatched)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomHitAfterAWrite)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomMissAfterAWrite)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomHitAfterAWriteUnwatched)->Apply(PerTurn);
+BENCHMARK(BM_GetRoomMissAfterAWriteUnwatched)->Apply(PerTurn);
+BENCHMARK(BM_FolderListing)->Apply(PerEntry);
+BENCHMARK(BM_FolderRelisting)->Apply(PerEntry);
+BENCHMARK(BM_FolderReadFloor)->Apply(PerEntry);
+BENCHMARK(BM_NameIndexAssign)->Apply(PerEntry);
 
 }  // namespace
 }  // namespace vellumark

@@ -129,6 +129,9 @@ class RealDisk : public Disk {
   std::vector<std::string> List() override {
     std::vector<std::string> names;
     if (dir_ < 0) return names;
+    // A folder is listed again after each change: sized once for what it
+    // held last time, the list is not copied over and over as it grows.
+    names.reserve(last_listed_ + last_listed_ / 16);
     const int fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return names;
     DIR* dir = ::fdopendir(fd);
@@ -149,6 +152,7 @@ class RealDisk : public Disk {
     }
     ::closedir(dir);
     listed_ = TypesWatched();
+    last_listed_ = names.size();
     return names;
   }
 
@@ -462,6 +466,7 @@ class RealDisk : public Disk {
   // Every entry of the last listing is a regular file, except those that are
   // not or that have changed since (none at all when no listing was watched).
   bool listed_ = false;
+  std::size_t last_listed_ = 0;  // entries in the last listing
   std::unordered_set<std::string> unsure_;
   // The folder's generation when last looked at, and since when (steady clock).
   std::uint64_t seen_generation_ = 0;

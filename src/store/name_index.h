@@ -1,7 +1,8 @@
-// The folder's entries by match key, for the position store: one vector of
-// names, their keys one after another in one block, and an open-addressing
-// table of the keys, so a listing is taken in in one pass into storage sized
-// once, and each key finds its entries without walking anything.
+// The folder's entries by match key, for the position store: each entry's
+// key and name side by side in one block of bytes, a small fixed record per
+// entry, and an open-addressing table of the keys, so a listing is taken in
+// in one pass into storage sized once, and each key finds its entries
+// without walking anything.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@ class NameIndex {
   explicit NameIndex(KeyOf key_of) : key_of_(key_of) {}
 
   // Holds exactly the entries of `names` that have a key, in place of what
-  // it held.
+  // it held. A name longer than any file system holds (64 KiB) is left out.
   void Assign(std::vector<std::string> names);
   // `entry`, whose key is `key`, is in the folder (again).
   void Add(std::string_view key, std::string_view entry);
@@ -31,8 +32,9 @@ class NameIndex {
   template <typename Visit>
   void ForEach(std::string_view key, Visit visit) const {
     if (slots_.empty()) return;
-    for (std::uint32_t id = slots_[Find(key, Hash(key))].head; id != kNone; id = next_[id]) {
-      visit(std::string_view(names_[id]));
+    for (std::uint32_t id = slots_[Find(key, Hash(key))].head; id != kNone;
+         id = entries_[id].next) {
+      visit(NameAt(id));
     }
   }
 
@@ -46,26 +48,43 @@ class NameIndex {
     std::uint32_t hash = 0;
   };
 
+  // An entry's key, then its name, at bytes_[at].
+  struct Entry {
+    std::uint32_t at = 0;
+    std::uint32_t next = kNone;  // the next entry of the same key
+    std::uint32_t hash = 0;
+    std::uint16_t name_size = 0;
+    std::uint8_t key_size = 0;  // a key is at most 45 bytes
+    bool live = false;
+  };
+
   static std::uint32_t Hash(std::string_view key);
   // The slot of `key`, or the free slot where it belongs.
   std::size_t Find(std::string_view key, std::uint32_t hash) const;
-  // Room for `entries` at most half full.
-  void Size(std::size_t entries);
-  void Insert(std::string_view key, std::string entry, std::uint32_t hash);
-  std::uint32_t NewId(std::string_view key, std::string entry);
+  // An empty table with room for `keys` at most half full.
+  void Clear(std::size_t keys);
+  // Room for `keys` at most half full, keeping what the table holds.
+  void Grow(std::size_t keys);
+  // Puts the entry `id` (with its key and hash already stored) under its key;
+  // false, and nothing changes, when the key already holds that name.
+  bool Place(std::uint32_t id);
+  std::uint32_t NewId(std::string_view key, std::string_view entry, std::uint32_t hash);
+  void Release(std::uint32_t id);
   std::string_view KeyAt(std::uint32_t id) const {
-    return std::string_view(key_bytes_).substr(key_at_[id], key_size_[id]);
+    return std::string_view(bytes_).substr(entries_[id].at, entries_[id].key_size);
+  }
+  std::string_view NameAt(std::uint32_t id) const {
+    const Entry& entry = entries_[id];
+    return std::string_view(bytes_).substr(entry.at + entry.key_size, entry.name_size);
   }
   void Free(std::size_t slot);
+  // Moves the live entries' bytes together once removed ones hold most of them.
+  void CompactIfWasteful();
 
   KeyOf key_of_;
-  // By entry id; a freed id has an empty name and waits in free_.
-  std::vector<std::string> names_;
-  // Each entry's key at key_bytes_[key_at_[id]]; a key is at most 45 bytes.
-  std::string key_bytes_;
-  std::vector<std::uint32_t> key_at_;
-  std::vector<std::uint8_t> key_size_;
-  std::vector<std::uint32_t> next_;  // the next entry of the same key
+  std::string bytes_;
+  std::size_t dead_bytes_ = 0;  // of removed entries, until the next listing
+  std::vector<Entry> entries_;  // by entry id
   std::vector<std::uint32_t> free_;
   std::vector<Slot> slots_;  // a power of two of them
   std::size_t keys_used_ = 0;

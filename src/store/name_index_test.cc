@@ -57,7 +57,9 @@ TEST(NameIndex, HoldsWhatAPlainMapHolds) {
       const int n = static_cast<int>(random() % 1500);
       for (int i = 0; i < n; ++i) {
         const std::string entry = some_entry();
-        if (model[*TwoLetterKey(entry)].insert(entry).second) listing.push_back(entry);
+        // A name listed twice is held once.
+        model[*TwoLetterKey(entry)].insert(entry);
+        listing.push_back(entry);
       }
       std::shuffle(listing.begin(), listing.end(), random);
       index.Assign(std::move(listing));
@@ -78,6 +80,30 @@ TEST(NameIndex, HoldsWhatAPlainMapHolds) {
     }
     ExpectSame(index, model, keys);
   }
+}
+
+// Names that come and go between listings, as under a watch that never
+// loses an event: the ones that stay are found, however long the game runs.
+TEST(NameIndex, ChurnBetweenListingsKeepsWhatStays) {
+  NameIndex index(&TwoLetterKey);
+  const std::string stays_a = "AB" + std::string(300, 'a');
+  const std::string stays_b = "AB" + std::string(300, 'b');
+  index.Assign({stays_a, "CD-stays"});
+  index.Add("AB", stays_b);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string passing = "AB" + std::to_string(i) + std::string(200, 'x');
+    index.Add("AB", passing);
+    index.Add("CD", "CD" + std::to_string(i));
+    index.Remove("AB", passing);
+    index.Remove("CD", "CD" + std::to_string(i));
+  }
+  std::set<std::string> got;
+  index.ForEach("AB", [&](std::string_view entry) { got.emplace(entry); });
+  EXPECT_EQ(got, (std::set<std::string>{stays_a, stays_b}));
+  got.clear();
+  index.ForEach("CD", [&](std::string_view entry) { got.emplace(entry); });
+  EXPECT_EQ(got, std::set<std::string>{"CD-stays"});
+  EXPECT_EQ(index.size(), 3u);
 }
 
 TEST(NameIndex, AnEmptyIndexFindsNothing) {
