@@ -9,7 +9,7 @@
 #include "world/folder.h"
 #include "world/map.h"
 #include "world/walk.h"
-#include "world/world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace vellumark::world {
 namespace {

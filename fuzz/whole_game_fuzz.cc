@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "game_model.h"
+#include "support/game_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vellumark::testing::ByteChoices choices(data, size);

@@ -10,7 +10,7 @@
 
 #include "host/run_end.h"
 #include "builder/make_five.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "location/room.h"
 
 namespace vellumark {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

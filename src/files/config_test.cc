@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

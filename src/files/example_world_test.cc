@@ -8,7 +8,7 @@
 
 #include "host/run_end.h"
 #include "files/example_world_data.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "location/room.h"
 
 namespace vellumark {

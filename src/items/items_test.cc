@@ -8,7 +8,7 @@
 
 #include "text/cp437.h"
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "location/room.h"
 
 namespace vellumark {

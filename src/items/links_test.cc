@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

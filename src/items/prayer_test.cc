@@ -5,7 +5,7 @@
 #include <set>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "items/prayer_text.h"
 
 namespace vellumark {

@@ -15,7 +15,7 @@
 #include "host/run_end.h"
 #include "screen/scripted_console.h"
 #include "host/speaker.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "location/room.h"
 
 namespace vellumark {

@@ -12,8 +12,8 @@
 #include "host/run_end.h"
 #include "screen/scripted_console.h"
 #include "host/speaker.h"
-#include "file_size_limit.h"
-#include "harness.h"
+#include "support/file_size_limit.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

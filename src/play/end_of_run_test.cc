@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

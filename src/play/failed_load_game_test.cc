@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/scripted_console.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "text/cp437.h"
 #include "host/run_end.h"
-#include "harness.h"
-#include "help_screens.h"
+#include "support/harness.h"
+#include "support/help_screens.h"
 #include "game/tunes.h"
 
 namespace vellumark {

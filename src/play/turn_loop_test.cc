@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "host/run_end.h"
-#include "fault_world.h"
-#include "harness.h"
+#include "support/fault_world.h"
+#include "support/harness.h"
 #include "items/items.h"
 #include "location/room.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "store/position_store.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "posix/real_disk.h"
 
 namespace vellumark {

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "host/run_end.h"
-#include "harness.h"
+#include "support/harness.h"
 #include "posix/signals.h"
 
 namespace vellumark {

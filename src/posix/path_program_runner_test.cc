@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "harness.h"
+#include "support/harness.h"
 #include "posix/signals.h"
 
 namespace vellumark {

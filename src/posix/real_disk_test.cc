@@ -15,8 +15,8 @@
 #include "host/run_end.h"
 #include "posix/real_disk.h"
 #include "posix/signals.h"
-#include "file_size_limit.h"
-#include "harness.h"
+#include "support/file_size_limit.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "harness.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -14,7 +14,7 @@
 #include "text/cp437.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
-#include "fake_terminal.h"
+#include "support/fake_terminal.h"
 
 namespace vellumark {
 namespace {

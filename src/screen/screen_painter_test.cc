@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_terminal.h"
+#include "support/fake_terminal.h"
 
 namespace vellumark {
 namespace {

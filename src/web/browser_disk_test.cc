@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "web/scripted_page.h"
+#include "support/scripted_page.h"
 
 namespace vellumark::web {
 namespace {

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "screen/scripted_console.h"
-#include "fake_terminal.h"
+#include "support/fake_terminal.h"
 #include "game/game.h"
 #include "play/lifecycle.h"
-#include "web/scripted_page.h"
+#include "support/scripted_page.h"
 
 namespace vellumark::web {
 namespace {

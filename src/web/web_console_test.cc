@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/run_end.h"
-#include "fake_terminal.h"
-#include "web/scripted_page.h"
+#include "support/fake_terminal.h"
+#include "support/scripted_page.h"
 
 namespace vellumark::web {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "world/folder.h"
-#include "world/world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace vellumark::world {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "world/folder.h"
-#include "world/world_fixture.h"
+#include "support/world_fixture.h"
 
 namespace vellumark::world {
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "harness.h"
+#include "support/harness.h"
 
 #ifdef VELLUMARK_WORLD_BINARY
 

@@ -1,4 +1,4 @@
-#include "fake_terminal.h"
+#include "support/fake_terminal.h"
 
 #include <algorithm>
 

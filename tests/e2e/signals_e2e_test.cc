@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
-#include "fault_world.h"
-#include "harness.h"
-#include "tmux_session.h"
+#include "support/child_process.h"
+#include "support/fault_world.h"
+#include "support/harness.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "harness.h"
-#include "help_screens.h"
-#include "tmux_session.h"
+#include "support/harness.h"
+#include "support/help_screens.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {

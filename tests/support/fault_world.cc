@@ -1,9 +1,9 @@
-#include "fault_world.h"
+#include "support/fault_world.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace vellumark::testing {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "fault_world.h"
-#include "harness.h"
+#include "support/child_process.h"
+#include "support/fault_world.h"
+#include "support/harness.h"
 
 namespace vellumark::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "harness.h"
-#include "tmux_session.h"
+#include "support/harness.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {

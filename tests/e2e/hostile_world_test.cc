@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "text/cp437.h"
-#include "fault_world.h"
-#include "harness.h"
-#include "tmux_session.h"
+#include "support/fault_world.h"
+#include "support/harness.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {

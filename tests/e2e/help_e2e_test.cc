@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "help_screens.h"
-#include "tmux_session.h"
+#include "support/harness.h"
+#include "support/help_screens.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "game_model.h"
+#include "support/game_model.h"
 
 #include <gtest/gtest.h>
 

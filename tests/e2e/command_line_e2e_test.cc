@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "child_process.h"
-#include "harness.h"
-#include "tmux_session.h"
+#include "support/child_process.h"
+#include "support/harness.h"
+#include "support/tmux_session.h"
 
 namespace vellumark::testing {
 namespace {
