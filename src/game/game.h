@@ -39,8 +39,10 @@ struct Platform {
 // The plain state of a run: values only, so a copy of it can be kept and put
 // back (the world tools try many commands from one moment of play).
 struct GameState {
+  // --- The record: the one location held in memory.
   // RoomRecord: the twelve lines of the current position file, Line(1) to
-  // Line(12).
+  // Line(12): the name and markers, four lines of description, the six
+  // exits and the items lying there.
   std::array<Str<100>, LineNumber::kLast> RoomRecord;
   Str<100>& Line(LineNumber n) { return RoomRecord[n.index()]; }
   const Str<100>& Line(LineNumber n) const { return RoomRecord[n.index()]; }
@@ -51,46 +53,70 @@ struct GameState {
   // How many of the twelve lines that file held when it was read: one that
   // had them all and now has fewer is being saved by someone this moment.
   int RoomLines = 0;
+  Str<20> FileName;  // the position file being read or written, with ".wpd"
 
+  // --- The player.
+  // The current location's name: its position file without ".wpd". A move
+  // is nothing but a new value; the next turn loads it.
   Str<100> Position;
+  // Position as it was when the command line was read; a move that cannot
+  // be made falls back to it.
   Str<100> Oldposition;
   // The position whose file the RoomRecord was last loaded from: where the
   // player is and what the screen shows, while Position may already name a
   // place that a row of the command line chose but nothing has loaded yet.
   Str<100> LoadedPosition;
-  std::int16_t Moves = 0;
-  Str<100> Holding;
-  Str<100> Item;
-  bool HoldingItem = false;
-  Str<100> WinOBJ;
-  Str<100> LoseOBJ;
-  std::int16_t AttemptNumber = 0;
-  std::int16_t DelayCount = 0;
+  std::int16_t Moves = 0;    // the move counter shown in the prompt
+  Str<100> Holding;          // the text of the item carried; empty when nothing is
+  Str<100> Item;             // the upper-cased name of the item being taken or carried
+  bool HoldingItem = false;  // an item is carried
+
+  // --- The configuration: what the configuration file and the switches set.
+  std::int16_t AttemptNumber = 0;  // the run counter
+  std::int16_t DelayCount = 0;     // the pause factor of the word-by-word display
+  Str<100> WinOBJ;                 // held at a FINISH location, wins
+  Str<100> LoseOBJ;                // held at a FINISH location, loses
+  // How the configuration file read at start-up ends its lines.
+  LineEnd ConfigLineEnd = LineEnd::kCrLf;
+  bool FirstRun = false;   // the configuration file was missing at start-up
+  bool ShowUsage = false;  // started with /?: the run ends with the usage box
+  bool SoundOff = false;   // --no-sound, or the front end has no sound
+  Str<100> TitleLine;      // program name, version, and the date and time the run began
+
+  // --- The parser: the command line and how the turn answers it.
+  // The command line being run, normalised; during start-up the joined
+  // command-line arguments.
   Str<255> Parword;
-  Str<100> Itemlist;
-  Str<255> Keyword;
-  bool KeylinkActive = false;
-  bool Dark = false;
-  std::int16_t ColorNumber = 2;
-  bool ChangeColor = false;
-  bool QuitGame = false;
-  bool DebugOn = false;
-  bool ShowUsage = false;
-  bool SoundOff = false;  // --no-sound, or the front end has no sound
+  Str<255> Keyword;            // the upper-cased keyword after the "&" marker of Line(1)
+  bool KeylinkActive = false;  // Line(1) holds a "&" marker
+  bool QuitGame = false;       // Q was typed: the turn loop ends
+  // No command has answered this line yet: a turn without a move then shows
+  // a no-way message.
   bool NoWayPending = false;
-  std::int16_t NoWayCount = 0;
-  char LastKey = ' ';
-  Str<100> TitleLine;
-  Str<20> FileName;
-  bool FirstRun = false;
-  Str<100> Memo;
-  std::int16_t LineToModify = 0;
+  std::int16_t NoWayCount = 0;  // chooses the text of the next no-way message
+  char LastKey = ' ';           // the last key waited for, or the answer to a builder's question
+
+  // --- The display.
+  // The location is shown word by word; lasts from turn to turn until a
+  // marker changes it.
+  bool Dark = false;
+  std::int16_t ColorNumber = 2;  // the colour chosen by the colour tag of Line(1)
+  bool ChangeColor = false;      // Line(1) holds a colour tag
+
+  // --- The trace.
+  bool DebugOn = false;  // each traced routine writes its name as it starts
+  // Printed by the trace of READ; never changed.
   Str<100> DebugText1 = "Debug1";
   Str<100> DebugText2 = "Debug2";
   Str<100> DebugText3 = "Debug3";
-  bool Takeit = false;
-  // How the configuration file read at start-up ends its lines.
-  LineEnd ConfigLineEnd = LineEnd::kCrLf;
+
+  // --- The scratch of single commands.
+  Str<100> Itemlist;              // the copy of a line that LOOK or READ searches
+  bool Takeit = false;            // the item named after TAKE was found in Line(12)
+  std::int16_t LineToModify = 0;  // the line number typed at the ZMODIFY prompt
+  // The builder's memo, kept from command to command: set by ZJUSTLIKE,
+  // shown by ZBUILD and ZMODIFY.
+  Str<100> Memo;
 };
 
 // A run: its state and the services it reaches the world through. The
