@@ -267,8 +267,8 @@ void BM_FolderReadFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The index's part of a listing: the names taken in, as a listing hands
-// them over, with no kernel in between.
+// The index's part of a listing: the names taken in one by one, as a
+// listing hands them over, with no kernel in between.
 void BM_NameIndexAssign(benchmark::State& state) {
   const long count = state.range(0);
   std::vector<std::string> names;
@@ -277,10 +277,7 @@ void BM_NameIndexAssign(benchmark::State& state) {
   std::shuffle(names.begin(), names.end(), std::mt19937(26));
   NameIndex index(&PositionStore::MatchKey);
   for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<std::string> listing = names;
-    state.ResumeTiming();
-    index.Assign(std::move(listing));
+    index.Assign(names);
     benchmark::DoNotOptimize(index.size());
   }
   state.SetItemsProcessed(state.iterations() * count);

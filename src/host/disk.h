@@ -90,12 +90,26 @@ struct LockWait {
 // What a create-only write found.
 enum class Created { kNew, kExisted, kFailed };
 
+// Takes the names of a folder's entries one at a time, as they are read.
+class EntrySink {
+ public:
+  virtual void Take(std::string_view name) = 0;
+
+ protected:
+  ~EntrySink() = default;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
   // Names of the entries of the folder, of every kind (files, links, pipes,
   // devices, folders), so a name that exists is never taken for a missing one.
   virtual std::vector<std::string> List() = 0;
+  // The names List() would give, handed to `sink` as they are read, so that
+  // a large folder is not first held as a list of its own.
+  virtual void ListInto(EntrySink& sink) {
+    for (const std::string& name : List()) sink.Take(name);
+  }
   // A value that changes whenever entries of the folder may have been added,
   // removed or renamed since it was last read.
   virtual std::uint64_t Generation() = 0;
@@ -133,7 +147,9 @@ class ForwardingDisk : public Disk {
  public:
   explicit ForwardingDisk(Disk& below) : below_(below) {}
 
+  // A disk that changes what the folder lists changes both.
   std::vector<std::string> List() override { return below_.List(); }
+  void ListInto(EntrySink& sink) override { below_.ListInto(sink); }
   std::uint64_t Generation() override { return below_.Generation(); }
   bool Settled() override { return below_.Settled(); }
   FolderChanges Changes() override { return below_.Changes(); }

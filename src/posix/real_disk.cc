@@ -127,33 +127,40 @@ class RealDisk : public Disk {
   RealDisk& operator=(const RealDisk&) = delete;
 
   std::vector<std::string> List() override {
-    std::vector<std::string> names;
-    if (dir_ < 0) return names;
-    // A folder is listed again after each change: sized once for what it
-    // held last time, the list is not copied over and over as it grows.
-    names.reserve(last_listed_ + last_listed_ / 16);
+    struct IntoVector : EntrySink {
+      void Take(std::string_view name) override { names.emplace_back(name); }
+      std::vector<std::string> names;
+    } into;
+    // Sized once for what the folder held last time.
+    into.names.reserve(last_listed_ + last_listed_ / 16);
+    ListInto(into);
+    return std::move(into.names);
+  }
+
+  void ListInto(EntrySink& sink) override {
+    if (dir_ < 0) return;
     const int fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
-    DIR* dir = ::fdopendir(fd);
+    if (fd < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
     if (dir == nullptr) {
       ::close(fd);
-      return names;
+      return;
     }
     // The game's first listing also clears away the temporary files of runs
     // that were killed mid-write, so they do not pile up in the world folder.
     const bool clear_temporaries = std::exchange(temporaries_uncleared_, false);
     if (TypesWatched()) unsure_.clear();
-    while (const dirent* entry = ::readdir(dir)) {
+    std::size_t listed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       if (clear_temporaries && name.starts_with(kTempPrefix) && RemoveIfStale(name)) continue;
-      names.emplace_back(name);
+      sink.Take(name);
+      ++listed;
       if (TypesWatched() && entry->d_type != DT_REG) unsure_.emplace(name);
     }
-    ::closedir(dir);
     listed_ = TypesWatched();
-    last_listed_ = names.size();
-    return names;
+    last_listed_ = listed;
   }
 
   bool RemoveIfStale(std::string_view name) {

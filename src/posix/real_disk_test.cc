@@ -207,6 +207,45 @@ TEST_F(RealDiskTest, TheFirstListingClearsTemporaryFilesOfKilledRuns) {
   EXPECT_EQ(Entries(world), kept);
 }
 
+// Names handed over one by one are the names of the listing, of every kind
+// of entry, and the first of either form clears the temporaries of killed runs.
+TEST_F(RealDiskTest, ListingIntoASinkGivesWhatListGives) {
+  struct Collect : EntrySink {
+    void Take(std::string_view name) override { names.emplace_back(name); }
+    std::vector<std::string> names;
+  };
+  for (const bool sink_first : {true, false}) {
+    SCOPED_TRACE(sink_first ? "sink first" : "list first");
+    fs::remove_all(world);
+    fs::create_directory(world);
+    Write(world / ".vm-tmp-killedrun01", "half a position file");
+    fs::last_write_time(world / ".vm-tmp-killedrun01",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    Write(world / "Start.wpd", "Start\r\n");
+    fs::create_symlink("Start.wpd", world / "Link.wpd");
+    fs::create_directory(world / "Folder.wpd");
+    ASSERT_EQ(::mkfifo((world / "Pipe.wpd").c_str(), 0600), 0);
+    disk = MakeRealDisk(world.string());
+    Collect first, second;
+    std::vector<std::string> listed;
+    if (sink_first) {
+      disk->ListInto(first);
+      listed = disk->List();
+    } else {
+      listed = disk->List();
+      disk->ListInto(first);
+    }
+    disk->ListInto(second);
+    std::sort(listed.begin(), listed.end());
+    std::sort(first.names.begin(), first.names.end());
+    std::sort(second.names.begin(), second.names.end());
+    const std::vector<std::string> all = {"Folder.wpd", "Link.wpd", "Pipe.wpd", "Start.wpd"};
+    EXPECT_EQ(listed, all);
+    EXPECT_EQ(first.names, all);
+    EXPECT_EQ(second.names, all);
+  }
+}
+
 // A rewrite keeps the permission bits and never the setuid, setgid or sticky
 // bit, which would hand the rights of whoever rewrites to whoever runs it.
 TEST_F(RealDiskTest, ReplaceKeepsOnlyThePermissionBits) {

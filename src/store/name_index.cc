@@ -47,27 +47,34 @@ void NameIndex::Grow(std::size_t keys) {
   }
 }
 
-void NameIndex::Assign(std::vector<std::string> names) {
+void NameIndex::Assign(const std::vector<std::string>& names) {
+  Begin();
+  for (const std::string& name : names) Take(name);
+  End();
+}
+
+void NameIndex::Begin() {
   bytes_.clear();
   dead_bytes_ = 0;
   entries_.clear();
   free_.clear();
+  slots_.clear();
+  keys_used_ = 0;
   count_ = 0;
-  // A key is longer than its name by the dot it may add, at most.
-  std::size_t bytes = 0;
-  for (const std::string& name : names) bytes += 2 * name.size() + 1;
-  bytes_.reserve(bytes);
-  entries_.reserve(names.size());
-  // The keys first, one entry after another; then the table, each entry's
-  // slot fetched a few entries ahead of its turn: a large folder's table
-  // does not fit the processor's caches, and taking the slots in one by one
-  // would wait on memory at every entry.
-  for (const std::string& name : names) {
-    if (name.size() > kLongestName) continue;
-    const std::optional<std::string> key = key_of_(name);
-    if (!key) continue;
-    NewId(*key, name, Hash(*key));
-  }
+}
+
+// The keys first, one entry after another, while the names are at hand;
+// then, at the end, the table.
+void NameIndex::Take(std::string_view name) {
+  if (name.size() > kLongestName) return;
+  const std::optional<std::string> key = key_of_(name);
+  if (key) NewId(*key, name, Hash(*key));
+}
+
+// Each entry's slot is fetched a few entries ahead of its turn: a large
+// folder's table does not fit the processor's caches, and taking the slots
+// in one by one would wait on memory at every entry.
+void NameIndex::End() {
   Clear(entries_.size());
   const auto listed = static_cast<std::uint32_t>(entries_.size());
   const std::size_t mask = slots_.size() - 1;

@@ -23,7 +23,12 @@ class NameIndex {
 
   // Holds exactly the entries of `names` that have a key, in place of what
   // it held. A name longer than any file system holds (64 KiB) is left out.
-  void Assign(std::vector<std::string> names);
+  void Assign(const std::vector<std::string>& names);
+  // The same in steps, as a listing is read: Begin empties the index, Take
+  // takes in one name, End makes the names taken findable.
+  void Begin();
+  void Take(std::string_view name);
+  void End();
   // `entry`, whose key is `key`, is in the folder (again).
   void Add(std::string_view key, std::string_view entry);
   // `entry`, whose key is `key`, is no longer in the folder.

@@ -83,7 +83,16 @@ void PositionStore::List() {
   const std::uint64_t generation = watched_ ? 0 : disk_.Generation();
   // Asked before listing: a change after a settled moment shows in Generation.
   const bool settled = watched_ || disk_.Settled();
-  index_.Assign(disk_.List());
+  struct IntoIndex : EntrySink {
+    explicit IntoIndex(NameIndex& index) : index(index) {}
+    void Take(std::string_view name) override { index.Take(name); }
+    NameIndex& index;
+  } into(index_);
+  // A listing cut short leaves the index to be listed again.
+  indexed_ = false;
+  index_.Begin();
+  disk_.ListInto(into);
+  index_.End();
   generation_ = generation;
   indexed_ = true;
   complete_ = settled;
