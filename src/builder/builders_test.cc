@@ -11,6 +11,7 @@
 #include "host/run_end.h"
 #include "builder/make_five.h"
 #include "support/harness.h"
+#include "support/real_folder.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -204,7 +205,7 @@ TEST(Builders, AskAgainForANameThatCannotBeAFile) {
     if (b.run == MakeFive) tried.push_back({"Lighthse", "Only 8 characters of a name count: type a shorter one."});
     for (const Name& name : tried) {
       SCOPED_TRACE(std::string(b.what) + " '" + name.typed + "'");
-      Harness h;
+      testing::RealFolderHarness h;
       std::filesystem::create_directory(h.dir.path() / "sub");
       h.WritePosition("Cellar.wpd", kCellar);
       Game& g = StandAt(h, "Hall", kHall);

@@ -9,6 +9,7 @@
 
 #include "host/run_end.h"
 #include "support/harness.h"
+#include "support/real_folder.h"
 
 namespace vellumark {
 namespace {
@@ -159,7 +160,7 @@ TEST(GetConfig, AConfigurationThatCannotBeReadEndsWithError100AndWritesNothing) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Harness h;
+    testing::RealFolderHarness h;
     h.WriteFile("Start.wpd", "Mine\r\n");
     c.make(h.dir.path());
     const std::vector<std::string> before = h.Files();

@@ -16,6 +16,7 @@
 #include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "support/harness.h"
+#include "support/real_folder.h"
 #include "location/room.h"
 
 namespace vellumark {
@@ -435,7 +436,7 @@ TEST(OneLineRewrite, ATakeOfAnItemAnotherGameTookMeanwhileTakesNothing) {
 // Game A shows ZMODIFY's record while game B carries LAMP away: A's new line
 // 2 goes into the file as it is now, and LAMP is not written back.
 TEST(OneLineRewrite, ZmodifyKeepsWhatAnotherGameTookMeanwhile) {
-  Harness h;
+  testing::RealFolderHarness h;
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP KEYS", {"Old text."}));
   FolderGame a(testing::FolderDisk(h.dir.path()));
   FolderGame b(testing::FolderDisk(h.dir.path()));
@@ -452,7 +453,7 @@ TEST(OneLineRewrite, ZmodifyKeepsWhatAnotherGameTookMeanwhile) {
 // caught half-way by a TAKE in a real folder: the game waits, and takes from
 // the file the editor saved, whole.
 TEST(OneLineRewrite, ATakeWaitsForAnEditorSavingInPlace) {
-  Harness h;
+  testing::RealFolderHarness h;
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP", {"Old text."}));
   const std::string saved = CrLf(Room("Start", {"Cellar", "Attic"}, "LAMP KEYS BREAD",
                                       {"As the editor saved it."}));

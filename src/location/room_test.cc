@@ -14,6 +14,7 @@
 #include "host/speaker.h"
 #include "support/file_size_limit.h"
 #include "support/harness.h"
+#include "support/real_folder.h"
 
 namespace vellumark {
 namespace {
@@ -214,7 +215,7 @@ TEST(MakeAddFile, RewritesTheFileTheNameMatches) {
 }
 
 TEST(MakeAddFile, AFailedWriteKeepsTheOldFileAndEndsWithCode4) {
-  Harness h;
+  testing::RealFolderHarness h;
   Game& g = h.game();
   const std::string old = "Road\r\nOld text.\r\n";
   h.WriteFile("Road.wpd", old);

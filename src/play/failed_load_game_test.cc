@@ -84,7 +84,7 @@ Played PlayShape(const Shape& shape, bool target_present) {
   h.WritePosition(start_file, Room(shape.line1, {"Upland"}, shape.items, {"The start."}));
   h.WritePosition("Upland.wpd", Room("Upland", {}, "", {"High ground."}));
   h.WritePosition("Hell.wpd", Room("Hell", {}, "", {"Hot."}));
-  if (!target_present) std::filesystem::remove(h.dir.path() / shape.missing);
+  if (!target_present) h.RemoveFile(shape.missing);
   h.console.AddInputs(shape.script);
   const int exit_code = h.Run();
   return {exit_code,           EventLog(h.console),    h.console.pending_input(),

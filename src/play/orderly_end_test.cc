@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/real_folder.h"
 #include "support/tmux_session.h"
 
 namespace vellumark {
@@ -133,7 +134,7 @@ TEST(OrderlyEnd, AnItemWhoseLocationFileVanishedGoesWhereItFitsAndNoFileIsMade) 
   h.console.AddInput("take lamp");
   // The location's file disappears while the game waits for a command.
   h.console.when_exhausted = [&h]() -> std::optional<std::string> {
-    std::filesystem::remove(h.dir.path() / "Start.wpd");
+    h.RemoveFile("Start.wpd");
     return std::nullopt;
   };
   EXPECT_EQ(h.Run(), 0);
@@ -166,7 +167,7 @@ TEST(OrderlyEnd, TheFallbackPlaceIsTheFirstInByteOrderNotInListingOrder) {
   h.WritePosition("Zoo.wpd", Room("Zoo", {}, "", {"Loud."}));
   h.console.AddInput("take lamp");
   h.console.when_exhausted = [&h]() -> std::optional<std::string> {
-    std::filesystem::remove(h.dir.path() / "Start.wpd");
+    h.RemoveFile("Start.wpd");
     return std::nullopt;
   };
   ReversedListing disk(*h.disk);
@@ -203,7 +204,7 @@ TEST(OrderlyEnd, AUsageRunWritesNoFile) {
 
 TEST(OrderlyEnd, SigtermToTheRunningProgramKeepsTheCarriedItem) {
   if (!testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  Harness h;
+  testing::RealFolderHarness h;
   MakeWorld(h);
   testing::TmuxSession tmux(h.dir.path(), {});
   ASSERT_TRUE(tmux.WaitForText("NSEWUDHQ ?:")) << tmux.Screen();

@@ -7,9 +7,7 @@
 #include <map>
 #include <string>
 
-#include "support/child_process.h"
 #include "host/run_end.h"
-#include "support/fault_world.h"
 #include "support/harness.h"
 #include "items/items.h"
 #include "location/room.h"
@@ -83,7 +81,7 @@ struct LockedWorld {
     h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP KEYS", {"The start."}));
     h.WritePosition("Cellar.wpd", Room("Cellar", {"", "Start"}, "", {"Damp."}));
   }
-  std::map<std::string, std::string> Files() const { return testing::Snapshot(h.dir.path()); }
+  std::map<std::string, std::string> Files() const { return h.Snapshot(); }
   std::string Items(const std::string& file) const { return h.Lines(file)[11]; }
 };
 
@@ -190,7 +188,7 @@ TEST(WorldLock, AFurtherStopWhileTheEndWaitsTellsWhichItemWasNotSaved) {
   EXPECT_EQ(testing::RunWholeGame(w.platform), 4);
   EXPECT_EQ(w.h.console.failure_report, "LAMP could not be saved anywhere; you stood at Cellar.");
   EXPECT_EQ(w.Files(), after_take);
-  EXPECT_EQ(testing::ItemCount(w.h.dir.path(), "LAMP"), 0);
+  EXPECT_EQ(testing::ItemCount(w.h.Snapshot(), "LAMP"), 0);
   EXPECT_EQ(w.h.Lines("VelCFG.wpd")[0], "1");  // the run was not recorded as ended
 }
 

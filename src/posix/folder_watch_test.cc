@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "store/position_store.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "posix/real_disk.h"
 
 namespace vellumark {

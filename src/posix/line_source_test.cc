@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "host/run_end.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "posix/signals.h"
 
 namespace vellumark {

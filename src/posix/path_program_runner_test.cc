@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "posix/signals.h"
 
 namespace vellumark {

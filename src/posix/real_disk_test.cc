@@ -16,7 +16,7 @@
 #include "posix/real_disk.h"
 #include "posix/signals.h"
 #include "support/file_size_limit.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {

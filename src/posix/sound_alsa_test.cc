@@ -15,7 +15,7 @@
 #include "host/program_runner.h"
 #include "posix/signals.h"
 #include "screen/scripted_console.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "game/tunes.h"
 
 namespace vellumark {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {

@@ -12,7 +12,7 @@
 #include "text/characters.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {

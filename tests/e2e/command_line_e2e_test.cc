@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "support/child_process.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/help_screens.h"
 #include "support/tmux_session.h"
 

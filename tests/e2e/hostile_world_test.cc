@@ -22,7 +22,7 @@
 #include "support/child_process.h"
 #include "text/cp437.h"
 #include "support/fault_world.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {

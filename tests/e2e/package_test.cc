@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace vellumark::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "support/child_process.h"
 #include "support/fault_world.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {

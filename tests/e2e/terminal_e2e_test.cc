@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/help_screens.h"
 #include "support/tmux_session.h"
 

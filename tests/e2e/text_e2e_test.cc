@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "support/child_process.h"
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {

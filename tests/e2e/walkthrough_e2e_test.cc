@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/harness.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/harness.h"
+#include "support/real_folder.h"
 
 #ifdef VELLUMARK_WORLD_BINARY
 
@@ -71,7 +71,7 @@ class ExampleWorldTool : public ::testing::Test {
   }
   void ExpectWorldUnchanged() { EXPECT_EQ(Snapshot(game_.dir.path()), before_); }
 
-  Harness game_;
+  RealFolderHarness game_;
   std::string folder_;
   std::map<std::string, std::string> before_;
 };
@@ -176,7 +176,7 @@ TEST_F(ExampleWorldTool, WebWritesTheWorldIntoThePlayerPage) {
 }
 
 TEST(WorldTool, ACleanWorldChecksWithoutFindings) {
-  Harness h;
+  RealFolderHarness h;
   h.WritePosition("Start.wpd", Room("Start", {"Goal"}, "CROWN SKULL"));
   h.WritePosition("Goal.wpd", Room("Goal FINISH", {"", "Start"}));
   h.WriteConfig("Start", "CROWN", "SKULL");

@@ -18,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/fault_world.h"
 #include "support/harness.h"
+#include "support/temp_dir.h"
 
 namespace vellumark::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "support/child_process.h"
+#include "support/harness.h"
 
 namespace vellumark::testing {
 
@@ -32,18 +33,7 @@ void MakeSmallWorld(const std::filesystem::path& folder) {
 }
 
 int ItemCount(const std::filesystem::path& folder, const std::string& item) {
-  int count = 0;
-  for (const auto& [name, bytes] : Snapshot(folder)) {
-    if (name.size() < 4 || name.substr(name.size() - 4) != ".wpd" || name == "VelCFG.wpd" ||
-        name == "VelLOG.wpd") {
-      continue;
-    }
-    const std::vector<std::string> lines = CrLfLines(bytes);
-    if (lines.size() < 12) continue;
-    std::istringstream words(lines[11]);
-    for (std::string w; words >> w;) count += w == item ? 1 : 0;
-  }
-  return count;
+  return ItemCount(Snapshot(folder), item);
 }
 
 std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {

@@ -1,45 +1,49 @@
 #include "support/harness.h"
 
 #include <algorithm>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 #include "host/run_end.h"
 #include "play/command.h"
 #include "play/lifecycle.h"
 #include "play/turn_loop.h"
-#include "posix/real_disk.h"
 
 namespace vellumark::testing {
+namespace {
 
-TempDir::TempDir() {
-  std::random_device random;
-  const auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    path_ = base / ("vellumark-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(path_)) break;
+std::vector<std::string> SplitAtCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
   }
+  return lines;
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Tests may leave read-only files and folders behind.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
+}  // namespace
 
 Harness::Harness(std::vector<std::string> args)
-    : disk(MakeRealDisk(dir.path().string())),
-      platform{console, speaker, clock, *disk, runner, std::move(args)} {}
+    : Harness(std::make_unique<MemoryDisk>(), std::move(args)) {
+  memory_ = static_cast<MemoryDisk*>(disk.get());
+}
+
+Harness::Harness(std::unique_ptr<Disk> folder, std::vector<std::string> args)
+    : disk(std::move(folder)), platform{console, speaker, clock, *disk, runner, std::move(args)} {}
+
+Harness::~Harness() = default;
 
 Game& Harness::game() {
   if (!game_) game_ = std::make_unique<Game>(platform);
   return *game_;
 }
 
-int Harness::RunGameHere() { return RunGame(platform); }
+int Harness::Run() { return RunGame(platform); }
 
 void Harness::PlayTurns(const std::string& start, const std::vector<std::string>& script) {
   Game& g = game();
@@ -55,10 +59,6 @@ int RunWholeGame(Platform& platform) { return RunGame(platform); }
 
 void ParseCommandLine(Game& g) { ParseInput(g); }
 
-std::unique_ptr<Disk> FolderDisk(const std::filesystem::path& folder) {
-  return MakeRealDisk(folder.string());
-}
-
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -66,31 +66,29 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 void Harness::WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream out(dir.path() / name, std::ios::binary | std::ios::trunc);
-  out << content;
+  memory_->Put(name, content);
 }
 
 std::string Harness::ReadFile(const std::string& name) const {
-  std::ifstream in(dir.path() / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::string* content = memory_->Get(name);
+  return content ? *content : std::string();
 }
 
-bool Harness::Exists(const std::string& name) const {
-  return std::filesystem::exists(std::filesystem::symlink_status(dir.path() / name));
-}
+bool Harness::Exists(const std::string& name) const { return memory_->Get(name) != nullptr; }
 
-std::vector<std::string> Entries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
+std::vector<std::string> Harness::Files() const {
+  std::vector<std::string> names = memory_->List();
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::vector<std::string> Harness::Files() const { return Entries(dir.path()); }
+void Harness::RemoveFile(const std::string& name) { memory_->Remove(name); }
+
+std::map<std::string, std::string> Harness::Snapshot() const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Files()) files[name] = ReadFile(name);
+  return files;
+}
 
 void Harness::WritePosition(const std::string& name, const std::vector<std::string>& lines) {
   std::string text;
@@ -99,19 +97,7 @@ void Harness::WritePosition(const std::string& name, const std::vector<std::stri
 }
 
 std::vector<std::string> Harness::Lines(const std::string& name) const {
-  const std::string text = ReadFile(name);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
+  return SplitAtCrLf(ReadFile(name));
 }
 
 void Harness::WriteConfig(const std::string& position, const std::string& win,
@@ -129,6 +115,21 @@ std::vector<std::string> Room(const std::string& line1, const std::vector<std::s
   for (std::size_t i = 0; i < exits.size() && i < 6; ++i) lines[5 + i] = exits[i];
   lines[11] = items;
   return lines;
+}
+
+int ItemCount(const std::map<std::string, std::string>& files, const std::string& item) {
+  int count = 0;
+  for (const auto& [name, bytes] : files) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".wpd" || name == "VelCFG.wpd" ||
+        name == "VelLOG.wpd") {
+      continue;
+    }
+    const std::vector<std::string> lines = SplitAtCrLf(bytes);
+    if (lines.size() < 12) continue;
+    std::istringstream words(lines[11]);
+    for (std::string w; words >> w;) count += w == item ? 1 : 0;
+  }
+  return count;
 }
 
 }  // namespace vellumark::testing

@@ -1,44 +1,33 @@
 // A whole game in a box for tests: a scripted console, a fixed clock, a
-// recording speaker and a real temporary world folder.
+// recording speaker and a world folder held in memory. The few tests of what
+// only a real folder has (links, subfolders, other programs) use
+// RealFolderHarness (support/real_folder.h) instead.
 #pragma once
 
-#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "host/disk.h"
 #include "host/program_runner.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
-#include "game/game.h"
+#include "screen/scripted_console.h"
 
 namespace vellumark::testing {
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The names in a folder (not below it), sorted.
-std::vector<std::string> Entries(const std::filesystem::path& folder);
 
 // Tuesday 9 March 2004, 14:05:07.
 inline constexpr LocalTime kTuesday{2004, 3, 9, 2, 14, 5, 7};
 
 class Harness {
  public:
+  // A game in an empty folder held in memory.
   explicit Harness(std::vector<std::string> args = {});
+  virtual ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
 
-  TempDir dir;
   ScriptedConsole console;
   ScriptedClock clock{console, kTuesday};
   RecordingSpeaker speaker;
@@ -47,17 +36,20 @@ class Harness {
   Platform platform;
 
   // Runs a whole game; returns its exit code.
-  int Run() { return RunGameHere(); }
+  int Run();
   // Plays whole turns of game() from `start` until the script is used up.
   void PlayTurns(const std::string& start, const std::vector<std::string>& script);
   // A Game on this platform, for driving single routines.
   Game& game();
 
-  // Files of the world folder, byte for byte.
-  void WriteFile(const std::string& name, const std::string& content);
-  std::string ReadFile(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-  std::vector<std::string> Files() const;  // sorted names
+  // Files of the world folder, byte for byte, reached beside the game.
+  virtual void WriteFile(const std::string& name, const std::string& content);
+  virtual std::string ReadFile(const std::string& name) const;  // "" when missing
+  virtual bool Exists(const std::string& name) const;
+  virtual std::vector<std::string> Files() const;  // sorted names
+  virtual void RemoveFile(const std::string& name);
+  // Every file of the folder by name, with its bytes.
+  std::map<std::string, std::string> Snapshot() const;
   // A position file from its lines, each followed by CR LF.
   void WritePosition(const std::string& name, const std::vector<std::string>& lines);
   // The lines of a file split at CR LF (the last, empty piece dropped).
@@ -66,8 +58,13 @@ class Harness {
   void WriteConfig(const std::string& position, const std::string& win = "ANGELFEATHER",
                    const std::string& lose = "BROOMSTICK", int attempt = 1, int delay = 0);
 
+ protected:
+  // A game in the folder `disk` reaches; the file helpers above must then be
+  // overridden to reach the same folder.
+  Harness(std::unique_ptr<Disk> disk, std::vector<std::string> args);
+
  private:
-  int RunGameHere();
+  MemoryDisk* memory_ = nullptr;  // the folder, while it is the one in memory
   std::unique_ptr<Game> game_;
 };
 
@@ -75,8 +72,6 @@ class Harness {
 int RunWholeGame(Platform& platform);
 // Reads and runs one command line of `g`.
 void ParseCommandLine(Game& g);
-// The real world folder `folder` as the game reaches it.
-std::unique_ptr<Disk> FolderDisk(const std::filesystem::path& folder);
 
 // How often `part` stands in `text`.
 int Occurrences(const std::string& text, const std::string& part);
@@ -85,5 +80,9 @@ int Occurrences(const std::string& text, const std::string& part);
 std::vector<std::string> Room(const std::string& line1, const std::vector<std::string>& exits = {},
                               const std::string& items = "",
                               const std::vector<std::string>& description = {});
+
+// How often `item` stands among the items (line 12) of the position files
+// of `files`, the configuration and the log left out.
+int ItemCount(const std::map<std::string, std::string>& files, const std::string& item);
 
 }  // namespace vellumark::testing
