@@ -7,7 +7,11 @@
 
 namespace vellumark {
 
+// ZOUT: shows the twelve lines of the RoomRecord with their labels and the
+// link state, then a key.
 void ZeeOut(Game& g);
+// ZMODIFY: shows the record, asks for a line number and its new text, and
+// changes that one line of the file as it is now.
 void ModifyLine(Game& g);
 
 }  // namespace vellumark

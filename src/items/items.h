@@ -8,10 +8,20 @@
 
 namespace vellumark {
 
+// TAKE: puts down what is held, then takes the item named after TAKE from
+// Line(12) and saves the file; what cannot be put down stays held and
+// nothing is taken.
 void TakeItem(Game& g);
+// Takes the word after TAKE in Item (the command line) when it is an item
+// of Line(12) as the file holds it now.
 void TakeTheItem(Game& g);
+// Cuts Item out of Line(12), makes it the held item and saves the file.
 void SliceEm(Game& g);
+// DROP: adds the held item to Line(12) and saves the file; what does not
+// fit there stays held, and a line says why.
 void DropTheItem(Game& g);
+// LOOK: shows Line(12) and follows the look link of Line(1), or says that
+// nothing is there; then a key.
 void LookatItem(Game& g);
 // The I command: what is held, then a key.
 void ShowHolding(Game& g);

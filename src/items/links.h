@@ -7,7 +7,10 @@
 
 namespace vellumark {
 
+// READ: when Line(1) holds READ, follows its "*" link; one that leads
+// nowhere says there is nothing to read.
 void ReadItem(Game& g);
+// The keyword of Line(1) typed: follows the "*" link, or says it leads nowhere.
 void Keylink(Game& g);
 
 }  // namespace vellumark

@@ -9,9 +9,15 @@
 
 namespace vellumark {
 
+// The normal display: lines 2 to 5 of the RoomRecord on a cleared screen.
 void SeeRoom(Game& g);
+// The dark display: lines 2 to 5 shown word by word, each word alone on the
+// screen for a while.
 void DarkDisplay(Game& g);
+// The pause between two words of the dark display: DelayCount steps.
 void WordPause(Game& g);
+// Applies the colour tag of line 1, if any (ChangeColor says whether there
+// was one). Called by GetRoom after each load.
 void AtColor(Game& g);
 // Dark := true for {DARK}, then false for {LIGHT}, then flipped for {TOGGLE}
 // in line 1; without any of them it stays as it was.

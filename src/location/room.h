@@ -19,9 +19,12 @@ void SetLinkFallback(Game& g);
 // Writes the RoomRecord to the file named by FileName; exit code 4 on failure.
 // The file the record was loaded from keeps its line ends; any other gets CR LF.
 void MakeAddFile(Game& g);
-// Position := the 8-character target after the first "*", "?" or "@" of Line1.
+// Position := the 8-character target after the first "*" of Line1 (READ
+// and the keyword link).
 void ReadLinkTarget(Game& g);
+// Position := the 8-character target after the first "?" of Line1 (LOOK).
 void LookLinkTarget(Game& g);
+// Position := the 8-character target after the first "@" of Line1 (BACK).
 void BackLinkTarget(Game& g);
 // Keyword := the word after the first "&" of Line1.
 void ExtractKeyword(Game& g);

@@ -7,6 +7,8 @@
 
 namespace vellumark {
 
+// Reads one command line, sets Oldposition and runs every row of the
+// command table that matches; Q also puts the carried item down.
 void ParseInput(Game& g);
 
 // A typed line as the command table sees it: one leading blank removed,
