@@ -1,8 +1,10 @@
 // The console: the PC text screen and keyboard as the game sees them.
 // Texts are bytes: a line that is UTF-8 shows as UTF-8, any other line as
 // code page 437 (text/characters.h); typed lines come as typed.
-// Implementations: the real terminal, a plain transcript, and a scripted
-// console for tests.
+// Implementations: the terminal and the web page's terminal widget (both on
+// the screen model, screen/screen_console.h), a plain transcript, the world
+// tool's probe that plays without a screen, and the scripted console that
+// tests and the walkthrough runner drive.
 #pragma once
 
 #include <string>

@@ -93,7 +93,7 @@ Played PlayShape(const Shape& shape, bool target_present) {
 
 // The logs of these lines as the game played them before it knew any
 // fallback: where every file loads, they are the rules' own.
-const char* const kDesignLogs[] = {
+const char* const kRulesLogs[] = {
     // n read, no READ marker: exit 0, pending 0
     R"log(<color 3><background 0>Vellumark v. Beta 8.6 Tuesday, 3/9/2004   Time : 2:05:07 p.m.
 <color 2><clear>
@@ -560,7 +560,7 @@ TEST(FailedLoadGame, WhereEveryFileLoadsALinkAfterAMovePlaysByTheRules) {
     const Played played = PlayShape(kShapes[i], true);
     EXPECT_EQ(played.exit_code, 0);
     EXPECT_EQ(played.pending, 0u);
-    EXPECT_EQ(played.log, kDesignLogs[i]);
+    EXPECT_EQ(played.log, kRulesLogs[i]);
   }
 }
 

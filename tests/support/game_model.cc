@@ -29,7 +29,7 @@ constexpr int kMaxReads = 200;
 
 const char* const kRoomNames[] = {"Hall", "Cellar", "Attic", "Hell", "Building", "Heaven", "Garden"};
 const char* const kMissingNames[] = {"Nowhere", "upland", "Hal"};
-// KEY and KEYS, a word holding BACK and one holding SHI: the design's
+// KEY and KEYS, a word holding BACK and one holding SHI: the game's
 // containment tests see them inside each other and inside commands.
 const char* const kItems[] = {"LAMP",         "KEY",        "KEYS",     "FOOD",   "SWORD",
                               "BIBLE",        "ANGELFEATHER", "BROOMSTICK", "BACKPACK", "lamp",

@@ -31,7 +31,7 @@
     statusLine.classList.toggle('warning', warning);
   }
 
-  // Names and contents travel as bytes (the game's texts are code page 437);
+  // Names and contents travel as bytes (the game's texts are UTF-8 or code page 437);
   // a "binary string" holds one byte per character, as IndexedDB keys.
   const bytesToKey = (bytes) => String.fromCharCode(...bytes);
   const keyToBytes = (key) => Uint8Array.from(key, (c) => c.charCodeAt(0));
