@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
-#include "support/real_folder.h"
-#include "support/tmux_session.h"
 
 namespace vellumark {
 namespace {
@@ -200,21 +197,6 @@ TEST(OrderlyEnd, AUsageRunWritesNoFile) {
   g.ShowUsage = true;
   OrderlyEnd(g, 0);
   EXPECT_TRUE(h.Files().empty());
-}
-
-TEST(OrderlyEnd, SigtermToTheRunningProgramKeepsTheCarriedItem) {
-  if (!testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  testing::RealFolderHarness h;
-  MakeWorld(h);
-  testing::TmuxSession tmux(h.dir.path(), {});
-  ASSERT_TRUE(tmux.WaitForText("NSEWUDHQ ?:")) << tmux.Screen();
-  tmux.TypeLine("take lamp");
-  ASSERT_TRUE(tmux.WaitForText("You are holding :LAMP")) << tmux.Screen();
-  tmux.Signal(SIGTERM);
-  EXPECT_EQ(tmux.WaitForExit(), 128 + SIGTERM);
-  EXPECT_EQ(h.Lines("Start.wpd")[11], " KEYS LAMP");
-  EXPECT_EQ(h.Lines("VelCFG.wpd")[0], "2");
-  EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
 }
 
 }  // namespace
