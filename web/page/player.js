@@ -327,12 +327,36 @@
   }
 
   // --- The screen and the keyboard -------------------------------------------
+  // Whenever its buffer scrolls, the widget draws every row again in case a
+  // selection moved with it. The game scrolls on most turns (each screen it
+  // clears goes into the scrollback), so with nothing selected that is a
+  // second drawing of the whole screen a turn, for nothing: it is left out
+  // until a selection is shown, and the redraw that takes a selection away
+  // still runs. Only the widget's inner render service can tell; a widget
+  // without it draws as it always did.
+  function skipSelectionRedraws() {
+    const renderService = term._core && term._core._renderService;
+    const redraw = renderService && renderService.handleSelectionChanged;
+    const state = renderService && renderService._selectionState;
+    if (typeof redraw !== 'function' || !state) return;
+    let shown = false;
+    renderService.handleSelectionChanged = (start, end, columnSelectMode) => {
+      const selected = !!start && !!end && (start[0] !== end[0] || start[1] !== end[1]);
+      if (!selected && !shown) {
+        Object.assign(state, { start, end, columnSelectMode });
+        return;
+      }
+      shown = selected;
+      redraw.call(renderService, start, end, columnSelectMode);
+    };
+  }
   const term = new Terminal({
     cols: 80, rows: 25, scrollback: 5000, theme: THEME, cursorBlink: true,
     fontFamily: FONT, fontSize: 16, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
   });
   const screenBox = $('screen');
   term.open(screenBox);
+  skipSelectionRedraws();
   // The widget draws its scroll bar over its right edge: the element is made
   // wider than the 80 columns by the bar, so it stands beside them.
   const SCROLL_BAR = 14;
@@ -389,11 +413,29 @@
   let awaitingKey = false;
   const typed = new TextEncoder();
   let pendingWrites = 0;  // written to the widget, not yet on its screen
+  // What the game writes while it runs without waiting (a whole turn, when
+  // the player's line was typed at once) reaches the widget as one write:
+  // the widget then parses and draws it once, not once a key echoed.
+  let queued = [];
   function show(bytes, then) {
     ++pendingWrites;
-    term.write(bytes, () => {
-      --pendingWrites;
-      if (then) then();
+    queued.push({ bytes, then });
+    if (queued.length === 1) queueMicrotask(writeQueued);
+  }
+  function writeQueued() {
+    const parts = queued;
+    queued = [];
+    let size = 0;
+    for (const part of parts) size += part.bytes.length;
+    const joined = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      joined.set(part.bytes, at);
+      at += part.bytes.length;
+    }
+    term.write(joined, () => {
+      pendingWrites -= parts.length;
+      for (const part of parts) if (part.then) part.then();
     });
   }
   function type(text) {
@@ -461,27 +503,56 @@
   const textWait = $('text-wait');
   const textDecoder = new TextDecoder();
   const MAX_TEXT_LINES = 3000;
+  const textLabel = $('text-label');
   let textPartial = '';
+  // A text set only when it changes: setting even the same text makes the
+  // browser style and lay out the element again.
+  const setText = (element, text) => {
+    if (element.textContent !== text) element.textContent = text;
+  };
+  // Lines written while the column is hidden wait here, the newest
+  // MAX_TEXT_LINES of them, and go into it when it is shown: the page then
+  // builds no nodes a turn that nobody sees.
+  let textBacklog = [];
+  function addTextLines(lines) {
+    if (!lines.length) return;
+    const fragment = document.createDocumentFragment();
+    for (const line of lines.slice(-MAX_TEXT_LINES)) {
+      const div = document.createElement('div');
+      div.textContent = line;
+      fragment.appendChild(div);
+    }
+    textLines.appendChild(fragment);
+    while (textLines.childElementCount > MAX_TEXT_LINES) textLines.firstElementChild.remove();
+  }
   function writeText(bytes) {
     const parts = (textPartial + textDecoder.decode(bytes, { stream: true })).split('\n');
     textPartial = parts.pop();
-    if (parts.length) {
-      const fragment = document.createDocumentFragment();
-      for (const line of parts) {
-        const div = document.createElement('div');
-        div.textContent = line;
-        fragment.appendChild(div);
-      }
-      textLines.appendChild(fragment);
-      while (textLines.childElementCount > MAX_TEXT_LINES) textLines.firstElementChild.remove();
-      textLines.scrollTop = textLines.scrollHeight;
+    if (parts.length && textView) {
+      addTextLines(parts);
+      scrollTextToEnd();
+    } else if (parts.length) {
+      textBacklog.push(...parts);
+      if (textBacklog.length > 2 * MAX_TEXT_LINES) textBacklog = textBacklog.slice(-MAX_TEXT_LINES);
     }
-    textPrompt.textContent = textPartial;
+    setText(textPrompt, textPartial);
+  }
+  // Reading the column's height lays the page out: done once a frame, and
+  // only while the column is shown (showing it scrolls it to its end).
+  let scrollPending = false;
+  function scrollTextToEnd() {
+    if (!textView || scrollPending) return;
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      if (textView) textLines.scrollTop = textLines.scrollHeight;
+    });
   }
   function showAwaiting() {
-    textWait.textContent = awaitingKey ? 'Press a key' : '';
-    textInput.placeholder = awaitingKey ? 'Press a key' : '';
-    $('text-label').textContent = awaitingKey ? 'Press a key' : 'Command';
+    const prompt = awaitingKey ? 'Press a key' : '';
+    setText(textWait, prompt);
+    if (textInput.placeholder !== prompt) textInput.placeholder = prompt;
+    setText(textLabel, awaitingKey ? 'Press a key' : 'Command');
   }
   $('text-form').addEventListener('submit', (e) => {
     e.preventDefault();
@@ -502,9 +573,14 @@
   function showView(text) {
     textView = text;
     viewButton.setAttribute('aria-pressed', String(text));
+    if (text) {
+      addTextLines(textBacklog);
+      textBacklog = [];
+    }
     $('text-view').hidden = !text;
     screenBox.classList.toggle('hidden-view', text);
-    if (!text) fit();
+    if (text) textLines.scrollTop = textLines.scrollHeight;
+    else fit();
   }
   viewButton.addEventListener('click', () => {
     showView(!textView);

@@ -1,0 +1,108 @@
+// What a turn costs the page in drawing: the game's output of a line typed
+// at once reaches the widget as one write, each row of the screen is drawn
+// once however often the screen scrolls, and a selection is still drawn
+// and taken away.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { examplePageFixture, openGame, requirePrerequisites, screenRows, waitIdle } from './harness.mjs';
+
+const puppeteer = await requirePrerequisites();
+const fx = examplePageFixture(puppeteer);
+
+// Counts, from now on, the widget's writes and each row's redrawings
+// (a row is drawn by replacing its children).
+function countDrawing() {
+  const term = window.vellumark.term;
+  const counts = { writes: 0, rows: [] };
+  const write = term.write.bind(term);
+  term.write = (data, then) => {
+    ++counts.writes;
+    return write(data, then);
+  };
+  const rows = [...document.querySelectorAll('.xterm-rows > div')];
+  counts.rows = rows.map(() => 0);
+  const observer = new MutationObserver((records) => {
+    for (const record of records) ++counts.rows[rows.indexOf(record.target)];
+  });
+  for (const row of rows) observer.observe(row, { childList: true });
+  window.drawing = { counts, observer };
+}
+
+// Types `line` at once, as a paste or the page's buttons do, and returns
+// the counts once the game waits again and the screen is drawn.
+async function turn(page, line) {
+  await page.evaluate((text) => {
+    window.drawing.counts.writes = 0;
+    window.drawing.counts.rows.fill(0);
+    window.vellumark.term.input(text + '\r', true);
+  }, line);
+  await waitIdle(page);
+  return page.evaluate(async () => {
+    for (let i = 0; i < 3; ++i) await new Promise(requestAnimationFrame);
+    await new Promise((resolve) => setTimeout(resolve, 0));  // mutation records delivered
+    const { writes, rows } = window.drawing.counts;
+    return { writes, drawnMost: Math.max(...rows), drawn: rows.filter((n) => n > 0).length };
+  });
+}
+
+test('a line typed at once is one write, and each row is drawn once a turn', async () => {
+  const { ctx, page, errors } = await openGame(fx.browser, fx.file, { args: '/PDRIVEWAY' });
+  await page.evaluate(countDrawing);
+  // Into the garage and back: each move clears the screen into the
+  // scrollback, scrolling it; a look in the same room scrolls it too.
+  for (const [line, shown] of [['n', 'You are in a dusty garage'], ['s', 'You are outside'],
+    ['look', 'You are outside'], ['', 'You are outside']]) {
+    const drawn = await turn(page, line);
+    assert.ok((await screenRows(page)).some((r) => r.startsWith(shown)), `"${line}" shows ${shown}`);
+    assert.equal(drawn.writes, 1, `"${line}": the whole turn in one write`);
+    assert.ok(drawn.drawn > 0, `"${line}": the screen is drawn`);
+    assert.equal(drawn.drawnMost, 1, `"${line}": no row drawn twice`);
+  }
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('a selection is drawn, moves with a scrolling turn, and is taken away', async () => {
+  const { ctx, page } = await openGame(fx.browser, fx.file, { args: '/PDRIVEWAY' });
+  // The row of the screen the highlight is drawn on (null: none drawn), and
+  // the row the selected text stands on now.
+  const shown = () => page.evaluate(async () => {
+    for (let i = 0; i < 2; ++i) await new Promise(requestAnimationFrame);
+    const term = window.vellumark.term;
+    const selected = term.getSelectionPosition();
+    const highlight = document.querySelector('.xterm-selection div');
+    const rows = document.querySelector('.xterm-rows');
+    const height = rows.firstElementChild.getBoundingClientRect().height;
+    return {
+      drawn: highlight ? Math.round((highlight.getBoundingClientRect().top - rows.getBoundingClientRect().top) / height) : null,
+      text: selected ? selected.start.y - term.buffer.active.viewportY : null,
+      scrolled: term.buffer.active.baseY,
+    };
+  });
+  assert.deepEqual(await shown(), { drawn: null, text: null, scrolled: (await shown()).scrolled });
+  const row = (await screenRows(page)).findIndex((r) => r.startsWith('You are outside in t'));
+  assert.ok(row >= 0);
+  const select = () => page.evaluate((at) => {
+    const term = window.vellumark.term;
+    term.select(0, term.buffer.active.baseY + at, 20);
+  }, row);
+  await select();
+  const before = await shown();
+  assert.deepEqual([before.drawn, before.text], [row, row], 'drawn where the text is');
+
+  // A turn that scrolls the screen (a move puts the screen it clears into
+  // the scrollback): the selection's highlight moves up with it.
+  await page.evaluate(() => window.vellumark.term.input('n\r', false));
+  await waitIdle(page);
+  const after = await shown();
+  assert.ok(after.scrolled > before.scrolled, 'the turn scrolled');
+  assert.equal(after.text, row - (after.scrolled - before.scrolled));
+  assert.equal(after.drawn, after.text >= 0 ? after.text : null, 'drawn where the text went');
+
+  await select();
+  assert.equal((await shown()).drawn, row);
+  await page.evaluate(() => window.vellumark.term.clearSelection());
+  assert.equal((await shown()).drawn, null, 'taken away');
+  await ctx.close();
+});
