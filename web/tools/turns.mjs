@@ -4,7 +4,9 @@
 // processor time of the whole browser (every process: the page's, the GPU
 // process that draws WebGL), less what it costs doing nothing for as long;
 // in Chromium also the page's own script, style and layout time; the wall
-// time; and when the first text showed.
+// time; and when the first text showed. The first command of a page is
+// measured apart: its first key also starts the page's sound (the
+// browser's audio output is opened once, then), which is no part of a turn.
 //
 //   node tools/turns.mjs PAGE.html... [--rounds N] [--turns N]   (--turns 0: only the first text)
 //
@@ -33,6 +35,7 @@ if (!args.length || !args.every((file) => existsSync(file))) {
 // no tune, so the time between commands is the browser's alone.
 const START = '/PDRIVEWAY';
 const TOUR = Array.from({ length: laps }, () => ['n', 's', 'look', '']).flat();
+const FIRST = ['look'];
 
 const BROWSERS = {
   chromium: () => puppeteer.launch({
@@ -144,17 +147,20 @@ async function measure(browser, kind, url, renderer) {
   }
   if (!TOUR.length) {
     await context.close();
-    return { cpu: NaN, script: NaN, wall: NaN, firstText: drawn.firstText };
+    return { cpu: NaN, script: NaN, wall: NaN, firstText: drawn.firstText, first: { script: NaN, wall: NaN } };
   }
   const rate = await idleCost(browser, page, cdp);
   const pid = browser.process().pid;
+  const opening = await scriptTime(cdp);
+  const firstWall = await page.evaluate(playInPage, FIRST);
+  const first = { script: await scriptTime(cdp) - opening - rate.script * firstWall, wall: firstWall };
   const before = { cpu: processorTime(pid), script: await scriptTime(cdp) };
   const wall = await page.evaluate(playInPage, TOUR);
   const cpu = processorTime(pid) - before.cpu - rate.cpu * wall;
   const script = await scriptTime(cdp) - before.script - rate.script * wall;
   await context.close();
   const turns = TOUR.length;
-  return { cpu: cpu / turns, script: script / turns, wall: wall / turns, firstText: drawn.firstText };
+  return { cpu: cpu / turns, script: script / turns, wall: wall / turns, firstText: drawn.firstText, first };
 }
 
 const results = {};
@@ -180,7 +186,7 @@ const stats = (values, digits) => {
   const f = (x) => x.toFixed(digits);
   return `${f(v[Math.floor(v.length / 2)])} (${f(v[0])}-${f(v[v.length - 1])})`;
 };
-console.log(`${TOUR.length} commands a round, ${rounds} rounds; ms, median (min-max)`);
+console.log(`${TOUR.length} commands a round after a first one, ${rounds} rounds; ms, median (min-max)`);
 for (const [key, list] of Object.entries(results)) {
   if (!list.length) {
     console.log(`${key} does not draw with WebGL here`);
@@ -188,7 +194,10 @@ for (const [key, list] of Object.entries(results)) {
   }
   const scripted = list.some((r) => !Number.isNaN(r.script))
     ? `  page's script, style, layout ${stats(list.map((r) => r.script), 2)}` : '';
+  const firstScripted = list.some((r) => !Number.isNaN(r.first.script))
+    ? ` script, style, layout ${stats(list.map((r) => r.first.script), 2)},` : '';
   console.log(`${key}\n    processor a turn ${stats(list.map((r) => r.cpu), 2)}${scripted}` +
               `  wall a turn ${stats(list.map((r) => r.wall), 1)}` +
-              `  first text ${stats(list.map((r) => r.firstText), 0)}`);
+              `  first text ${stats(list.map((r) => r.firstText), 0)}` +
+              `\n    first command:${firstScripted} wall ${stats(list.map((r) => r.first.wall), 1)}`);
 }
