@@ -107,13 +107,13 @@ std::optional<std::string> PositionStore::Lookup(const std::string& key,
     if (entry == file_name) exact = entry;
     if (!first || entry < *first) first = entry;
   });
+  if (count == 0) return std::nullopt;
   if (exact || count == 1) return std::string(exact ? *exact : *first);
   // Only among several spellings does it matter which are 8.3 names.
   index_.ForEach(key, [&](std::string_view entry) {
     if ((!first_short || entry < *first_short) && IsShortName(entry)) first_short = entry;
   });
-  if (const auto found = first_short ? first_short : first) return std::string(*found);
-  return std::nullopt;
+  return std::string(first_short ? *first_short : *first);
 }
 
 std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
