@@ -19,6 +19,7 @@ struct ExampleRoom {
   const char* items;
 };
 
+// Every room of the example world, in the order MakeDummy writes them.
 std::span<const ExampleRoom> ExampleWorld();
 
 }  // namespace vellumark

@@ -24,6 +24,7 @@ struct CommandRow {
 // Every other row names a keyword of its own.
 inline constexpr std::string_view kTheKeyword{};
 
+// The rows of the command table, in the order they are tried.
 std::span<const CommandRow> CommandTable();
 
 // Whether `row` fires on the current Parword and state.
