@@ -1,5 +1,6 @@
 #include "play/command_table.h"
 
+#include <cstdint>
 #include <string>
 
 #include "builder/builders.h"
@@ -139,11 +140,40 @@ bool RowMatches(const Game& g, const CommandRow& row) {
   return found && holds();
 }
 
+namespace {
+
+// Which low five bits the bytes of a command line have. A row whose keyword
+// begins with a byte whose bits the line lacks cannot match, which rules out
+// nearly every row of a turn at once (other bytes share the bits of a letter:
+// they only let a row through to the full test).
+class LineBits {
+ public:
+  explicit LineBits(std::string_view text) {
+    for (const char c : text) bits_ |= Bit(c);
+  }
+  bool Has(char c) const { return (bits_ & Bit(c)) != 0; }
+
+ private:
+  static std::uint32_t Bit(char c) { return std::uint32_t{1} << (static_cast<unsigned char>(c) & 31); }
+  std::uint32_t bits_ = 0;
+};
+
+// False only where RowMatches is false too; cheaper than it.
+bool MightMatch(std::string_view parword, const LineBits& bytes, const CommandRow& row) {
+  if (row.keyword.empty()) return true;  // the line's keyword: FindName judges it
+  if (row.match == kStart) return !parword.empty() && parword.front() == row.keyword.front();
+  return bytes.Has(row.keyword.front());
+}
+
+}  // namespace
+
 void RunCommandTable(Game& g, std::vector<int>* fired) {
+  LineBits bytes(g.Parword.view());
   for (const CommandRow& row : kRows) {
-    if (!RowMatches(g, row)) continue;
+    if (!MightMatch(g.Parword, bytes, row) || !RowMatches(g, row)) continue;
     if (fired != nullptr) fired->push_back(row.number);
     row.action(g);
+    bytes = LineBits(g.Parword.view());  // the action may have changed Parword
   }
 }
 

@@ -58,7 +58,7 @@ std::string TranscriptConsole::ReadLine() {
   Flush();
   std::optional<std::string> line = input_.Next();
   if (!line) throw InputStopped{0};
-  *line = std::string(FirstCharacters(*line, kMaxLine));
+  line->resize(FirstCharacters(*line, kMaxLine).size());
   if (terminal_echoes_) {
     // The terminal showed the line as it was typed, and its Enter ended it.
     text_.LineEndedElsewhere();

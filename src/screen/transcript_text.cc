@@ -41,36 +41,43 @@ void TranscriptText::GotoXY(int column, int row) {
 }
 
 void TranscriptText::Write(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    // How the line reads is judged only once it holds more than printable
-    // ASCII, which is its own UTF-8.
-    std::optional<CharacterSteps> steps;
-    for (std::size_t at = 0; at < line.size();) {
-      // A run of printable ASCII is copied at once.
-      const std::size_t run = PrintableAsciiEnd(line, at);
-      if (run > at) {
-        pending_.append(line.substr(at, run - at));
-        line_has_text_ = true;
-        at = run;
+  // Each line (up to LF) is read as characters as a whole, but that is judged
+  // only once the line holds more than printable ASCII, which is its own UTF-8.
+  std::size_t line_start = 0;
+  std::optional<CharacterSteps> steps;  // of the line from line_start
+  for (std::size_t at = 0; at < text.size();) {
+    // A run of printable ASCII is copied at once.
+    const std::size_t run = PrintableAsciiEnd(text, at);
+    if (run > at) {
+      pending_.append(text.data() + at, run - at);
+      line_has_text_ = true;
+      at = run;
+      continue;
+    }
+    switch (text[at]) {
+      case '\n':
+        pending_ += '\n';
+        line_has_text_ = false;
+        line_start = ++at;
+        steps.reset();
         continue;
-      }
       // The controls a terminal acts on are left out (CR ends every line).
-      if (line[at] == '\r' || line[at] == '\b' || line[at] == '\a') {
+      case '\r':
+      case '\b':
+      case '\a':
         ++at;
         continue;
-      }
-      if (!steps) steps.emplace(line);
-      const char32_t ch = steps->At(at);
-      at += steps->LengthAt(at);
-      AppendUtf8(pending_, Glyph(ch));
-      line_has_text_ = true;
+      default:
+        break;
     }
-    if (end == std::string_view::npos) break;
-    pending_ += '\n';
-    line_has_text_ = false;
-    text.remove_prefix(end + 1);
+    if (!steps) {
+      const std::size_t end = text.find('\n', line_start);
+      steps.emplace(text.substr(line_start, end == std::string_view::npos ? end : end - line_start));
+    }
+    const char32_t ch = steps->At(at - line_start);
+    at += steps->LengthAt(at - line_start);
+    AppendUtf8(pending_, Glyph(ch));
+    line_has_text_ = true;
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-constexpr char kCtrlZ = 26;
+constexpr char kCtrlZ = TextReader::kEndOfText;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -88,7 +88,7 @@ LineEnd TextReader::line_end() {
   return line_end_;
 }
 
-int TextReader::Peek() {
+int TextReader::PeekSlow() {
   if (ended_) return -1;
   if (!judged_) {
     JudgeLineEnds();
@@ -120,8 +120,6 @@ void TextReader::Take(std::size_t n) {
 void TextReader::Advance() {
   if (Peek() >= 0) Take(1);
 }
-
-bool TextReader::AtEnd() { return Peek() < 0; }
 
 void TextReader::SkipRestOfLine() {
   for (int c = Peek(); c >= 0; c = Peek()) {

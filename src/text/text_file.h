@@ -31,6 +31,7 @@ inline constexpr std::size_t kLineEndLookahead = 65536;
 class TextReader {
  public:
   static constexpr std::size_t kMaxTakenPerRead = std::size_t{1} << 20;
+  static constexpr char kEndOfText = 26;  // Ctrl-Z
 
   // `place` names the routine in the report of a read error (error 100);
   // empty keeps the place the source gave.
@@ -56,7 +57,7 @@ class TextReader {
   std::int16_t ReadNumber(const char* place);
 
   // True once the text has ended (end of file or Ctrl-Z).
-  bool AtEnd();
+  bool AtEnd() { return Peek() < 0; }
 
   // The way the file ends its first line: the style a rewrite keeps. A file
   // without any line end gets CR LF, the style of new files.
@@ -74,7 +75,15 @@ class TextReader {
   // whether the line held more.
   template <typename Keep>
   bool ReadLineRuns(std::size_t capacity, Keep keep);
-  int Peek();  // next byte, or -1 at the end of the text
+  // The next byte, or -1 at the end of the text. Within the buffer it is
+  // answered here; refilling and judging the line ends take PeekSlow.
+  int Peek() {
+    if (judged_ && !ended_ && next_ < size_ && buffer_[next_] != kEndOfText) {
+      return static_cast<unsigned char>(buffer_[next_]);
+    }
+    return PeekSlow();
+  }
+  int PeekSlow();
   void Advance();
   void Take(std::size_t n);  // moves on by n bytes of the buffer, within the bound
   void SkipRestOfLine();
