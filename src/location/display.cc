@@ -118,13 +118,14 @@ void AtColor(Game& g) {
   g.ChangeColor = true;
   if (g.DebugOn) g.con.TextBackground(14);
   Trace(g, "AtColor");
-  Text padded = g.Line(1);
-  padded += "        ";
-  const std::size_t p = Pos(markers::kColorOpen, padded);
+  // The tag holds no blank, so it stands where it would in the padded line.
+  const std::size_t p = Pos(markers::kColorOpen, g.Line(1));
   if (g.DebugOn) WriteLn(g, "Position " + IntText(static_cast<long>(p)));
   if (p == 0) g.ChangeColor = false;
   if (g.DebugOn) WriteLn(g, std::string("ChangeColor") + FlagText(g.ChangeColor));
   if (g.ChangeColor) {
+    Text padded = g.Line(1);
+    padded += "        ";
     // The 16 characters after the "%" begin with "TC("; the name ends at ")%".
     const std::string_view window = Copy(padded, static_cast<long>(p) + 1, 16);
     const std::size_t close = Pos(markers::kColorClose, window);

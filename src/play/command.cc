@@ -1,11 +1,28 @@
 #include "play/command.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "builder/viewer.h"
 #include "items/items.h"
 #include "location/current_location.h"
 #include "play/command_table.h"
 
 namespace vellumark {
+namespace {
+
+// Every turn's prompt, put together without the heap.
+void WritePrompt(Game& g) {
+  constexpr std::string_view kHead = "Moves: ";
+  constexpr std::string_view kTail = " NSEWUDHQ ?: ";
+  char text[kHead.size() + 6 + kTail.size()];  // a 16-bit count takes at most 6 characters
+  char* end = std::copy(kHead.begin(), kHead.end(), text);
+  end = std::to_chars(end, text + sizeof text, g.Moves).ptr;
+  end = std::copy(kTail.begin(), kTail.end(), end);
+  g.con.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+}  // namespace
 
 Text NormaliseCommand(std::string_view line) {
   if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
@@ -31,7 +48,7 @@ void ParseInput(Game& g) {
     WriteLn(g, "You are holding :" + g.Holding.str());
     WriteLn(g);
   }
-  g.con.Write("Moves: " + IntText(g.Moves) + " NSEWUDHQ ?: ");
+  WritePrompt(g);
   const std::string typed = g.con.ReadLine();
   g.con.KeepCommandLine(typed);
   g.Parword = NormaliseCommand(typed);

@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "text/characters.h"
@@ -111,16 +112,6 @@ int TextReader::PeekSlow() {
   return static_cast<unsigned char>(c);
 }
 
-void TextReader::Take(std::size_t n) {
-  next_ += n;
-  taken_ += n;
-  if (taken_ > kMaxTakenPerRead) ended_ = true;
-}
-
-void TextReader::Advance() {
-  if (Peek() >= 0) Take(1);
-}
-
 void TextReader::SkipRestOfLine() {
   for (int c = Peek(); c >= 0; c = Peek()) {
     Advance();
@@ -152,6 +143,24 @@ std::size_t TextReader::ReadLineBytes(char* out, std::size_t capacity) {
   return cut ? WithoutCutCharacter(std::string_view(out, kept)) : kept;
 }
 
+std::string_view TextReader::ReadLineView(char* out, std::size_t capacity) {
+  if (Peek() >= 0) {
+    const char* const begin = buffer_ + next_;
+    const char* const end = buffer_ + size_;
+    const char* const stop = FindStop(begin, end);
+    const auto run = static_cast<std::size_t>(stop - begin);
+    // The line end and the byte after it are both here, so taking them
+    // needs no further read.
+    if (end - stop >= 2 && *stop != kCtrlZ && run <= capacity && run + 2 <= kMaxTakenPerRead) {
+      taken_ = 0;
+      Take(run + 1);
+      if (*stop == kCR && stop[1] == kLF) Take(1);
+      return {begin, run};
+    }
+  }
+  return {out, ReadLineBytes(out, capacity)};
+}
+
 // The first byte of [begin, end) that ends a line or the text: CR, Ctrl-Z,
 // and LF where LF ends lines. Eight bytes at a time, as most lines are long
 // runs of ordinary characters.
@@ -167,7 +176,14 @@ const char* TextReader::FindStop(const char* begin, const char* end) const {
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if ((equal(word, kCR) | equal(word, kCtrlZ) | (lf_ends_ ? equal(word, kLF) : 0)) != 0) break;
+    const std::uint64_t found = equal(word, kCR) | equal(word, kCtrlZ) | (lf_ends_ ? equal(word, kLF) : 0);
+    if (found == 0) continue;
+    // No byte before the first one found is marked, so in memory order the
+    // lowest mark is the stop.
+    if constexpr (std::endian::native == std::endian::little) {
+      return at + std::countr_zero(found) / 8;
+    }
+    break;
   }
   return std::find_if(at, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
 }

@@ -46,7 +46,7 @@ class TextReader {
   template <std::size_t N>
   void ReadLine(Str<N>& out) {
     char bytes[4 * N];  // N characters of UTF-8 take at most this much
-    out = std::string_view(bytes, ReadLineBytes(bytes, sizeof bytes));
+    out = ReadLineView(bytes, sizeof bytes);
   }
 
   // A whole number: blanks, tabs and empty lines before it are skipped; then
@@ -71,6 +71,9 @@ class TextReader {
   // The next line's first `capacity` bytes into `out`, less a character that
   // the cut would split; the rest of the line is skipped. The bytes kept.
   std::size_t ReadLineBytes(char* out, std::size_t capacity);
+  // The same line, but one that lies whole in the buffer, its line end too,
+  // is viewed there without a copy. Valid until the next read.
+  std::string_view ReadLineView(char* out, std::size_t capacity);
   // Hands the runs of the next line's first `capacity` bytes to `keep`;
   // whether the line held more.
   template <typename Keep>
@@ -84,8 +87,15 @@ class TextReader {
     return PeekSlow();
   }
   int PeekSlow();
-  void Advance();
-  void Take(std::size_t n);  // moves on by n bytes of the buffer, within the bound
+  void Advance() {
+    if (Peek() >= 0) Take(1);
+  }
+  // Moves on by n bytes of the buffer, within the bound.
+  void Take(std::size_t n) {
+    next_ += n;
+    taken_ += n;
+    if (taken_ > kMaxTakenPerRead) ended_ = true;
+  }
   void SkipRestOfLine();
   // Reads ahead to learn whether the file holds a CR and how its first line ends.
   void JudgeLineEnds();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/run_end.h"
@@ -63,6 +64,74 @@ TEST(TextReader, FollowsTheLineRules) {
       {"empty file", "", {"", "", "", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadLines(c.text, 4, 5), c.lines) << c.what;
+}
+
+// A line ends at its first stop wherever that falls in the text, also among
+// bytes that differ from a stop in one bit and right before a second stop.
+TEST(TextReader, ALineEndsAtItsFirstStopAtEveryPlace) {
+  struct Stop {
+    std::string end;    // ends the first line
+    std::string first;  // what the first line of the text holds before it
+  } stops[] = {{"\r\n", "\n"}, {"\r", "\n"}, {"\n", ""}, {"\x1a", ""}};
+  const std::string fillers[] = {"abcdefgh", "\x0c\x0b\x1b\x0e\x0f\x1b\x19\x0c"};
+  for (const Stop& stop : stops) {
+    for (const std::string& filler : fillers) {
+      for (std::size_t before = 0; before < 20; ++before) {
+        std::string line;
+        for (std::size_t i = 0; i < before; ++i) line += filler[i % filler.size()];
+        // The LF that starts a CR text's line is one of its characters.
+        const std::string text = stop.first + line + stop.end + filler + stop.end + filler;
+        MemorySource source(text);
+        TextReader reader(source);
+        EXPECT_EQ(reader.ReadLine(100), stop.first + line)
+            << "stop " << int(stop.end[0]) << " after " << before;
+      }
+    }
+  }
+}
+
+// Hands out its text a few bytes a read, so line ends fall at every place
+// of the reader's buffer.
+class ChunkSource : public ByteSource {
+ public:
+  ChunkSource(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, text_.size() - at_});
+    std::memcpy(buffer, text_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+// Lines read into a bounded text are the lines read as strings, and take the
+// same bytes, however the source hands them out.
+TEST(TextReader, ABoundedTextReadsTheSameLinesAsAString) {
+  const std::string texts[] = {
+      "ab\r\ncd\r\n",         "ab\rcd\r\n\r",       "ab\r\n\ncd\r\n",
+      "ab\ncd\r\nef",          "ab\ncd\n\nef\n",     "abcdefghij\r\nk\r\n",
+      "ab\r\x1a" "cd\r\n",    "ab\r\n\x1a",          "\r\n\r\n\r\n",
+      "caf\xc3\xa9s\r\nx",    "ab\r",                  "",
+  };
+  for (const std::string& text : texts) {
+    for (const std::size_t chunk : {1, 2, 3, 5, 4096}) {
+      MemorySource whole(text);
+      ChunkSource chunks(text, chunk);
+      TextReader as_string(whole);
+      TextReader as_bounded(chunks);
+      for (int line = 1; line <= 5; ++line) {
+        Str<5> bounded;
+        as_bounded.ReadLine(bounded);
+        EXPECT_EQ(bounded.view(), as_string.ReadLine(5)) << text << " in reads of " << chunk;
+        EXPECT_EQ(as_bounded.offset(), as_string.offset()) << text << " line " << line;
+        EXPECT_EQ(as_bounded.AtEnd(), as_string.AtEnd()) << text << " line " << line;
+      }
+    }
+  }
 }
 
 // A bounded line holds characters, however many bytes each takes: a UTF-8
