@@ -1,6 +1,9 @@
 #include "play/command_table.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "builder/builders.h"
@@ -142,38 +145,57 @@ bool RowMatches(const Game& g, const CommandRow& row) {
 
 namespace {
 
-// Which low five bits the bytes of a command line have. A row whose keyword
-// begins with a byte whose bits the line lacks cannot match, which rules out
-// nearly every row of a turn at once (other bytes share the bits of a letter:
-// they only let a row through to the full test).
-class LineBits {
- public:
-  explicit LineBits(std::string_view text) {
-    for (const char c : text) bits_ |= Bit(c);
-  }
-  bool Has(char c) const { return (bits_ & Bit(c)) != 0; }
+// The rows as sets of their places in the table, by the first byte of their
+// keyword: a row can only match a line that holds that byte (at its start,
+// for a row that matches there). The row of line 1's keyword may match any line.
+using RowSet = std::uint64_t;
+static_assert(std::size(kRows) <= 64, "a row set holds every row");
 
- private:
-  static std::uint32_t Bit(char c) { return std::uint32_t{1} << (static_cast<unsigned char>(c) & 31); }
-  std::uint32_t bits_ = 0;
+struct RowsByFirstByte {
+  std::array<RowSet, 256> at_start{};
+  std::array<RowSet, 256> anywhere{};
+  RowSet every_line = 0;
 };
 
-// False only where RowMatches is false too; cheaper than it.
-bool MightMatch(std::string_view parword, const LineBits& bytes, const CommandRow& row) {
-  if (row.keyword.empty()) return true;  // the line's keyword: FindName judges it
-  if (row.match == kStart) return !parword.empty() && parword.front() == row.keyword.front();
-  return bytes.Has(row.keyword.front());
+constexpr RowsByFirstByte IndexRows() {
+  RowsByFirstByte index;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const CommandRow& row = kRows[i];
+    const RowSet bit = RowSet{1} << i;
+    if (row.keyword.empty()) {
+      index.every_line |= bit;
+      continue;
+    }
+    const auto first = static_cast<unsigned char>(row.keyword.front());
+    (row.match == kStart ? index.at_start : index.anywhere)[first] |= bit;
+  }
+  return index;
+}
+
+constexpr RowsByFirstByte kRowsByFirstByte = IndexRows();
+
+// The rows that may match `parword`: every row that does is among them.
+RowSet Candidates(std::string_view parword) {
+  RowSet rows = kRowsByFirstByte.every_line;
+  if (parword.empty()) return rows;
+  rows |= kRowsByFirstByte.at_start[static_cast<unsigned char>(parword.front())];
+  for (const char c : parword) rows |= kRowsByFirstByte.anywhere[static_cast<unsigned char>(c)];
+  return rows;
 }
 
 }  // namespace
 
 void RunCommandTable(Game& g, std::vector<int>* fired) {
-  LineBits bytes(g.Parword.view());
-  for (const CommandRow& row : kRows) {
-    if (!MightMatch(g.Parword, bytes, row) || !RowMatches(g, row)) continue;
+  RowSet left = Candidates(g.Parword);
+  while (left != 0) {
+    const int i = std::countr_zero(left);
+    const RowSet done = (RowSet{2} << i) - 1;  // this row and those before it
+    left &= ~done;
+    const CommandRow& row = kRows[i];
+    if (!RowMatches(g, row)) continue;
     if (fired != nullptr) fired->push_back(row.number);
     row.action(g);
-    bytes = LineBits(g.Parword.view());  // the action may have changed Parword
+    left = Candidates(g.Parword) & ~done;  // the action may have changed Parword
   }
 }
 

@@ -40,13 +40,7 @@ void TranscriptText::GotoXY(int column, int row) {
   EndLine();
 }
 
-void TranscriptText::Write(std::string_view text) {
-  // Most writes end a line: the rest of the rules give just this for them.
-  if (text == "\r\n") {
-    pending_ += '\n';
-    line_has_text_ = false;
-    return;
-  }
+void TranscriptText::WriteText(std::string_view text) {
   // Each line (up to LF) is read as characters as a whole, but that is judged
   // only once the line holds more than printable ASCII, which is its own UTF-8.
   std::size_t line_start = 0;

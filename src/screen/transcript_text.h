@@ -18,7 +18,15 @@ class TranscriptText {
   void GotoXY(int column, int row);
   // CR LF ends a line; other CR, BS and BEL have nothing to act on; every
   // other character is its glyph, each line read as the screen reads it.
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    // Most writes end a line or are empty: the rules give just this for them.
+    if (text == "\r\n") {
+      pending_ += '\n';
+      line_has_text_ = false;
+    } else if (!text.empty()) {
+      WriteText(text);
+    }
+  }
   // A line the player typed, shown after its prompt.
   void Echo(std::string_view line);
   // The prompt's line was ended by the terminal that echoed the typing.
@@ -32,6 +40,8 @@ class TranscriptText {
   void Clear() { pending_.clear(); }
 
  private:
+  void WriteText(std::string_view text);
+
   std::string pending_;
   bool line_has_text_ = false;
 };

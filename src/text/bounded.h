@@ -55,6 +55,12 @@ class Str {
   // The text is judged as a whole, the appended part on its own: each of
   // them keeps whole characters, and at most N are kept.
   Str& operator+=(std::string_view text) {
+    // No more bytes than N: they are at most N characters, all kept.
+    if (size_ + text.size() <= N) {
+      if (!text.empty()) std::memmove(data_.data() + size_, text.data(), text.size());
+      size_ = static_cast<std::uint16_t>(size_ + text.size());
+      return *this;
+    }
     const std::size_t held = size_ == 0 ? 0 : CharacterCount(view());
     if (held >= N) return *this;
     text = FirstCharacters(text, N - held);

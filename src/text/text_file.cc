@@ -1,7 +1,6 @@
 #include "text/text_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "text/characters.h"
@@ -162,30 +161,22 @@ std::string_view TextReader::ReadLineView(char* out, std::size_t capacity) {
 }
 
 // The first byte of [begin, end) that ends a line or the text: CR, Ctrl-Z,
-// and LF where LF ends lines. Eight bytes at a time, as most lines are long
-// runs of ordinary characters.
+// and LF where LF ends lines. Each is a control below blank, which lines
+// rarely hold otherwise: words without any are passed over eight bytes at a
+// time, and a word with one is looked through byte by byte.
 const char* TextReader::FindStop(const char* begin, const char* end) const {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  // A byte of `word` equal to `c` shows as its high bit.
-  const auto equal = [](std::uint64_t word, char c) {
-    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-    return (x - kOnes) & ~x & kHighBits;
-  };
+  const auto stops = [this](char c) { return IsLineEnd(c) || c == kCtrlZ; };
   const char* at = begin;
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    const std::uint64_t found = equal(word, kCR) | equal(word, kCtrlZ) | (lf_ends_ ? equal(word, kLF) : 0);
-    if (found == 0) continue;
-    // No byte before the first one found is marked, so in memory order the
-    // lowest mark is the stop.
-    if constexpr (std::endian::native == std::endian::little) {
-      return at + std::countr_zero(found) / 8;
-    }
-    break;
+    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
+    const char* const stop = std::find_if(at, at + 8, stops);
+    if (stop != at + 8) return stop;
   }
-  return std::find_if(at, end, [this](char c) { return IsLineEnd(c) || c == kCtrlZ; });
+  return std::find_if(at, end, stops);
 }
 
 template <typename Keep>
