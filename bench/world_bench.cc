@@ -3,7 +3,11 @@
 // walkthrough. The example world, and square grids of rooms of growing size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "heap_count.h"
 
 #include "world/check.h"
 #include "world/folder.h"
@@ -40,6 +44,35 @@ MemoryDisk Unreachable(int positions) {
   return disk;
 }
 
+// Per position, a check should cost the same in a world of 1,000 and of
+// 100,000: the spread over the repetitions shows in these too.
+void Spread(benchmark::internal::Benchmark* b) {
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+     return *std::min_element(v.begin(), v.end());
+   })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+      });
+}
+
+// One more check, counted: the most the heap holds while the world is read,
+// checked and its findings kept, beyond the bytes of the files themselves
+// (which the world holds a copy of), per position.
+void CountHeap(benchmark::State& state, MemoryDisk& disk, std::int64_t positions) {
+  std::int64_t file_bytes = 0;
+  for (const std::string& name : disk.List()) {
+    file_bytes += static_cast<std::int64_t>(disk.Get(name)->size());
+  }
+  bench::HeapCount::Start();
+  {
+    const World world = ReadWorld(disk);
+    benchmark::DoNotOptimize(CheckWorld(world));
+  }
+  bench::HeapCount::Stop();
+  state.counters["heap_bytes_a_position"] =
+      static_cast<double>(bench::HeapCount::Peak() - file_bytes) / static_cast<double>(positions);
+}
+
 void BM_CheckTheExampleWorld(benchmark::State& state) {
   MemoryDisk disk = ExampleWorld();
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
@@ -49,18 +82,23 @@ BENCHMARK(BM_CheckTheExampleWorld)->Unit(benchmark::kMillisecond);
 void BM_CheckAGrid(benchmark::State& state) {
   MemoryDisk disk = Grid(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
-  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));  // rooms
+  const std::int64_t rooms = state.range(0) * state.range(0);
+  state.SetItemsProcessed(state.iterations() * rooms);
+  CountHeap(state, disk, rooms);
 }
 BENCHMARK(BM_CheckAGrid)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 // About 1,000, 10,000 and 100,000 rooms: a position costs the same in each.
-BENCHMARK(BM_CheckAGrid)->Arg(32)->Arg(100)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAGrid)
+    ->Arg(32)->Arg(100)->Arg(316)->Iterations(1)->Apply(Spread)->Unit(benchmark::kMillisecond);
 
 void BM_CheckUnreachable(benchmark::State& state) {
   MemoryDisk disk = Unreachable(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
   state.SetItemsProcessed(state.iterations() * state.range(0));  // positions
+  CountHeap(state, disk, state.range(0));
 }
-BENCHMARK(BM_CheckUnreachable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckUnreachable)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Apply(Spread)->Unit(benchmark::kMillisecond);
 
 void BM_MapTheExampleWorld(benchmark::State& state) {
   MemoryDisk disk = ExampleWorld();
