@@ -19,6 +19,7 @@
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"
+#include "world/text_ids.h"
 
 namespace vellumark::world {
 namespace {
@@ -82,16 +83,15 @@ std::string_view WrittenName(std::string_view line1, char marker) {
 
 class Checker {
  public:
-  explicit Checker(const World& world) : world_(world), probe_(*world.frozen) {}
+  explicit Checker(const World& world) : world_(world) { probe_.emplace(*world.frozen); }
 
   std::vector<Finding> Run() {
     ReadObjects();
-    CheckLineEnds(world_.config_entry, world_.config ? &*world_.config : nullptr,
+    CheckLineEnds(world_.config_entry, world_.config,
                   "a data line may then hold the next line too (the winning object two "
                   "lines in one), and every later one is read a line too early");
-    const std::shared_ptr<const std::string> log =
-        world_.log_entry.empty() ? nullptr : world_.frozen->Text(world_.log_entry);
-    CheckLineEnds(world_.log_entry, log.get(),
+    CheckLineEnds(world_.log_entry,
+                  world_.log_entry.empty() ? std::nullopt : world_.frozen->Text(world_.log_entry),
                   "the game adds each run's record in the line ends of the file, so the "
                   "records no longer read line by line");
     for (const std::string& entry : world_.unreadable) {
@@ -99,9 +99,9 @@ class Checker {
     }
     // Searched first, so that only the ways into positions play does not
     // reach are kept for the report.
-    const Reach reach = ReachFromStart(world_, objects_, probe_);
+    const Reach reach = ReachFromStart(world_, objects_, *probe_);
     for (const PositionFile& file : world_.positions) {
-      const std::vector<Link> links = LinksOf(file, probe_);
+      const std::vector<Link> links = LinksOf(file, *probe_);
       if (CheckFormat(file)) {
         CheckLinks(file, links);
         CheckMarkers(file);
@@ -109,29 +109,72 @@ class Checker {
       }
       RememberWays(file, links, reach);
     }
+    // The game (and its index of the folder) is not asked again.
+    probe_.reset();
     CheckNames();
     CheckReach(reach);
     CheckGoal(reach);
-    return Sorted(std::move(findings_));
+    return Sorted();
   }
 
  private:
-  // In the order of the files' match keys, then of their lines; the key of
-  // each finding's file is formed once.
-  static std::vector<Finding> Sorted(std::vector<Finding> findings) {
-    std::vector<std::pair<std::string, std::size_t>> order;
-    order.reserve(findings.size());
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-      order.emplace_back(PositionStore::MatchKey(findings[i].file).value_or(findings[i].file), i);
+  // In the order of the files' match keys, then of their lines, and as they
+  // were found where those agree. The key of each file is formed once, the
+  // order is worked out in small numbers, and the findings are then put in
+  // order in place, one cycle of the order at a time.
+  std::vector<Finding> Sorted() {
+    struct Place {
+      std::uint32_t key;  // the rank of the file's key
+      int line;
+      std::uint32_t found;
+    };
+    std::vector<Place> order;
+    {
+      std::vector<std::uint32_t> rank;
+      std::vector<std::uint32_t> key_of;
+      key_of.reserve(findings_.size());
+      {
+        TextIds keys;
+        keys.Reserve(findings_.size());
+        for (const Finding& finding : findings_) {
+          const auto key = PositionStore::MatchKey(finding.file);
+          key_of.push_back(keys.Intern(key ? std::string_view(*key) : finding.file).first);
+        }
+        std::vector<std::uint32_t> by_key(keys.size());
+        for (std::uint32_t id = 0; id < by_key.size(); ++id) by_key[id] = id;
+        std::sort(by_key.begin(), by_key.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return keys.Text(a) < keys.Text(b); });
+        rank.resize(keys.size());
+        for (std::uint32_t r = 0; r < by_key.size(); ++r) rank[by_key[r]] = r;
+      }
+      order.reserve(findings_.size());
+      for (std::uint32_t i = 0; i < findings_.size(); ++i) {
+        order.push_back({rank[key_of[i]], findings_[i].line, i});
+      }
     }
-    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return findings[a.second].line < findings[b.second].line;
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+      if (a.key != b.key) return a.key < b.key;
+      if (a.line != b.line) return a.line < b.line;
+      return a.found < b.found;
     });
-    std::vector<Finding> sorted;
-    sorted.reserve(findings.size());
-    for (const auto& [key, i] : order) sorted.push_back(std::move(findings[i]));
-    return sorted;
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+      if (order[start].found == start) continue;
+      Finding first = std::move(findings_[start]);
+      std::uint32_t at = start;
+      while (true) {
+        const std::uint32_t from = order[at].found;
+        order[at].found = at;
+        if (from == start) {
+          findings_[at] = std::move(first);
+          break;
+        }
+        findings_[at] = std::move(findings_[from]);
+        at = from;
+      }
+    }
+    // Room kept for findings that did not come goes back.
+    if (findings_.capacity() > 2 * findings_.size()) findings_.shrink_to_fit();
+    return std::move(findings_);
   }
 
   void Add(std::string file, int line, Severity severity, std::string text) {
@@ -200,9 +243,9 @@ class Checker {
 
   // The configuration and the log, read by the line rules of the positions:
   // in a file that holds a CR, a lone LF does not end a line.
-  void CheckLineEnds(const std::string& entry, const std::string* bytes,
+  void CheckLineEnds(const std::string& entry, std::optional<std::string_view> bytes,
                      std::string_view consequence) {
-    if (bytes == nullptr) return;
+    if (!bytes) return;
     const std::vector<std::string> lines = GameLines(*bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].find('\n') == std::string::npos) continue;
@@ -360,7 +403,7 @@ class Checker {
     if (!star) {
       if (!HasBlanklessDiagonal(line1)) {
         Add(file.entry, 1, Severity::kWarning,
-            "the \"*\" target " + Q(RightTrimmed(probe_.ReadTarget(line1))) +
+            "the \"*\" target " + Q(RightTrimmed(probe_->ReadTarget(line1))) +
                 " is never followed: line 1 has no READ, no \"&\" keyword and no diagonal "
                 "marker");
       }
@@ -422,7 +465,7 @@ class Checker {
           Q(written) + " is not the marker " + Q(marker) +
               ": markers are matched with their letter case, so it does nothing");
     }
-    if (probe_.ColorTagKnown(line1) == false) {
+    if (probe_->ColorTagKnown(line1) == false) {
       const std::size_t at = line1.find(markers::kColorOpen);
       std::string_view tag = line1.substr(at, 17);
       if (const std::size_t close = tag.find(")%"); close != std::string_view::npos) {
@@ -435,7 +478,7 @@ class Checker {
               " names no colour, so the colours stay as the last tag set them; the colour names "
               "are " + JoinedAnd(names));
     }
-    if (Contains(line1, "&") && probe_.Keyword(line1).empty()) {
+    if (Contains(line1, "&") && probe_->Keyword(line1).empty()) {
       Add(file.entry, 1, Severity::kWarning,
           "the keyword after \"&\" comes out empty (it is the word before a blank within the 8 "
           "characters after \"&\"), so the keyword link follows almost every command typed "
@@ -447,14 +490,17 @@ class Checker {
 
   void CheckNames() {
     const PositionFile* previous = nullptr;
+    std::string previous_key;
     for (const PositionFile& file : world_.positions) {
-      if (previous && previous->key == file.key) {
+      std::string key = file.Key();
+      if (previous && previous_key == key) {
         Add(file.entry, 1, Severity::kError,
             "this file and " + DisplayName(previous->entry) +
                 " are one position to the game, which matches names without regard to letter "
                 "case and by their first 8 characters: one of the two is never loaded");
       } else {
         previous = &file;
+        previous_key = std::move(key);
       }
       const std::string name = file.Name();
       if (CharacterCount(RightTrimmed(name)) > kSignificant) {
@@ -474,6 +520,11 @@ class Checker {
           "begins at Start");
       return;
     }
+    // A world can hold a finding a position: room for them all at once, so
+    // the findings are never moved to grow.
+    findings_.reserve(findings_.size() + 2 +
+                      static_cast<std::size_t>(
+                          std::count(reach.positions.begin(), reach.positions.end(), false)));
     // Who leads to each unreached position: the ways sorted by where they lead.
     std::sort(ways_.begin(), ways_.end());
     auto way = ways_.begin();
@@ -497,6 +548,7 @@ class Checker {
       }
       Add(file.entry, 1, Severity::kWarning, text);
     }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(ways_);
   }
 
   // ---- the goal --------------------------------------------------------------
@@ -538,7 +590,7 @@ class Checker {
       return;
     }
     config_entry_ = world_.config_entry;
-    Game& g = probe_.game();
+    Game& g = probe_->game();
     try {
       GetConfig(g);
     } catch (const RuntimeError& e) {
@@ -555,7 +607,7 @@ class Checker {
     if (position.empty()) {
       Add(config_entry_, layout_.position, Severity::kError,
           "the position to start at is empty: the next run says so and starts from Start");
-    } else if (!probe_.Load(position)) {
+    } else if (!probe_->Load(position)) {
       Add(config_entry_, layout_.position, Severity::kError,
           "the position to start at, " + Q(position) +
               ", names no file: the next run says so and starts from Start");
@@ -628,7 +680,7 @@ class Checker {
   }
 
   const World& world_;
-  GameProbe probe_;
+  std::optional<GameProbe> probe_;  // until the last question to the game
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ways_;  // (to, from)
   std::optional<Objects> objects_;
   std::string config_entry_ = std::string(kConfigName);

@@ -53,15 +53,38 @@ std::vector<std::string> GameLines(std::string_view bytes) {
   return lines;
 }
 
-void FrozenDisk::Put(const std::string& name, std::shared_ptr<const std::string> content) {
+std::string_view FrozenDisk::Keep(std::string_view bytes) {
+  // Most files are a few hundred bytes; one too big to share a block gets
+  // one of its own, so no block is left mostly empty.
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  if (bytes.empty()) return {};
+  char* at;
+  if (bytes.size() > kBlock / 4) {
+    at = blocks_.emplace_back(new char[bytes.size()]).get();
+  } else {
+    if (bytes.size() > free_size_) {
+      free_ = blocks_.emplace_back(new char[kBlock]).get();
+      free_size_ = kBlock;
+    }
+    at = free_;
+    free_ += bytes.size();
+    free_size_ -= bytes.size();
+  }
+  std::copy(bytes.begin(), bytes.end(), at);
+  return std::string_view(at, bytes.size());
+}
+
+std::string_view FrozenDisk::Put(const std::string& name, std::string_view content) {
+  const std::string_view kept = Keep(content);
   const auto [id, added] = names_.Intern(name);
   if (added) {
-    texts_.push_back(std::move(content));
+    texts_.push_back(kept);
     positions_.push_back(kNoPosition);
   } else {
-    texts_[id] = std::move(content);
+    texts_[id] = kept;
     positions_[id] = kNoPosition;
   }
+  return kept;
 }
 
 std::vector<std::string> FrozenDisk::List() {
@@ -81,8 +104,8 @@ std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const
   return positions_[*id];
 }
 
-void FrozenDisk::Reserve(std::size_t entries) {
-  names_.Reserve(entries);
+void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
+  names_.Reserve(entries, name_bytes);
   texts_.reserve(entries);
   positions_.reserve(entries);
 }
@@ -90,12 +113,13 @@ void FrozenDisk::Reserve(std::size_t entries) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto id = names_.Find(name);
   if (!id) return nullptr;
-  return std::make_unique<MemorySource>(*texts_[*id]);
+  return std::make_unique<MemorySource>(texts_[*id]);
 }
 
-std::shared_ptr<const std::string> FrozenDisk::Text(const std::string& name) const {
+std::optional<std::string_view> FrozenDisk::Text(const std::string& name) const {
   const auto id = names_.Find(name);
-  return id ? texts_[*id] : nullptr;
+  if (!id) return std::nullopt;
+  return texts_[*id];
 }
 
 namespace {
@@ -129,26 +153,27 @@ std::string DisplayName(std::string_view entry) {
 
 void PositionFile::LoadLines() {
   own_.reset();
-  MemorySource source(*text);
+  MemorySource source(text);
   TextReader reader(source);
   std::array<Str<100>, 12> lines;
   for (Str<100>& line : lines) reader.ReadLine(line);
   // Each line is the start of its line of the file, so its bytes stand in the
   // text at or after the end of the line before.
-  const std::string_view bytes = *text;
+  constexpr std::size_t kMostAt = UINT16_MAX;
   std::size_t from = 0;
   bool found = true;
   for (std::size_t i = 0; i < 12 && found; ++i) {
-    const std::size_t at = bytes.find(lines[i].view(), from);
-    found = at != std::string_view::npos;
-    line_at_[i] = static_cast<std::uint32_t>(found ? at : 0);
+    const std::size_t at = text.find(lines[i].view(), from);
+    found = at != std::string_view::npos && at <= kMostAt;
+    line_at_[i] = static_cast<std::uint16_t>(found ? at : 0);
     line_size_[i] = static_cast<std::uint16_t>(lines[i].size());
     from = at + lines[i].size();
   }
   if (found) return;
+  // Twelve lines of at most 100 characters, each at most 4 bytes.
   own_ = std::make_unique<std::string>();
   for (std::size_t i = 0; i < 12; ++i) {
-    line_at_[i] = static_cast<std::uint32_t>(own_->size());
+    line_at_[i] = static_cast<std::uint16_t>(own_->size());
     *own_ += lines[i].view();
   }
 }
@@ -158,6 +183,8 @@ std::string PositionFile::Name() const {
   return dot == std::string::npos ? entry : entry.substr(0, dot);
 }
 
+std::string PositionFile::Key() const { return PositionStore::MatchKey(entry).value_or(entry); }
+
 const PositionFile* World::Find(const std::string& entry) const {
   const auto index = frozen->PositionOf(entry);
   return index ? &positions[*index] : nullptr;
@@ -165,7 +192,7 @@ const PositionFile* World::Find(const std::string& entry) const {
 
 MemoryDisk World::ScratchCopy() const {
   MemoryDisk disk;
-  for (const std::string& name : frozen->List()) disk.Put(name, frozen->Text(name));
+  for (const std::string& name : frozen->List()) disk.Put(name, std::string(*frozen->Text(name)));
   return disk;
 }
 
@@ -182,10 +209,15 @@ World ReadWorld(Disk& disk) {
   world.frozen = std::make_shared<FrozenDisk>();
   std::vector<std::string> entries = disk.List();
   std::sort(entries.begin(), entries.end());
-  world.frozen->Reserve(entries.size());
+  std::size_t name_bytes = 0;
+  for (const std::string& entry : entries) name_bytes += entry.size();
+  world.frozen->Reserve(entries.size(), name_bytes);
   world.positions.reserve(entries.size());
   const auto config_key = PositionStore::MatchKey(kConfigName);
   const auto log_key = PositionStore::MatchKey(kLogName);
+  // The entries come in byte order, which is mostly the order of their keys.
+  bool by_key = true;
+  std::string last_key;
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
     // Nothing else is read: a film beside the world costs nothing.
@@ -196,29 +228,37 @@ World ReadWorld(Disk& disk) {
       if (position) world.unreadable.push_back(entry);
       continue;
     }
-    auto text = std::make_shared<const std::string>(std::move(*bytes));
-    world.frozen->Put(entry, text);
+    const std::string_view text = world.frozen->Put(entry, *bytes);
     if (key == config_key) {
       // Several spellings: the one the game opens is the one the store picks.
       if (!world.config || entry == kConfigName) {
-        world.config = *text;
+        world.config = std::string(text);
         world.config_entry = entry;
       }
       continue;
     }
     if (key == log_key && (world.log_entry.empty() || entry == kLogName)) world.log_entry = entry;
     if (!position) continue;
+    if (*key < last_key) by_key = false;
+    last_key = *key;
     PositionFile file;
     file.entry = entry;
-    file.key = *key;
-    file.text = std::move(text);
+    file.text = text;
     file.LoadLines();
     world.positions.push_back(std::move(file));
   }
-  const auto by_key = [](const PositionFile& a, const PositionFile& b) { return a.key < b.key; };
-  // The entries came in byte order, which is mostly the order of their keys.
-  if (!std::is_sorted(world.positions.begin(), world.positions.end(), by_key)) {
-    std::stable_sort(world.positions.begin(), world.positions.end(), by_key);
+  if (!by_key) {
+    std::vector<std::pair<std::string, std::size_t>> keyed;
+    keyed.reserve(world.positions.size());
+    for (std::size_t i = 0; i < world.positions.size(); ++i) {
+      keyed.emplace_back(world.positions[i].Key(), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PositionFile> sorted;
+    sorted.reserve(world.positions.size());
+    for (const auto& [key, i] : keyed) sorted.push_back(std::move(world.positions[i]));
+    world.positions = std::move(sorted);
   }
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
     world.frozen->SetPosition(world.positions[i].entry, i);

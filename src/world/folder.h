@@ -23,26 +23,29 @@ inline constexpr std::string_view kLogName = "VelLOG.wpd";
 
 struct PositionFile {
   std::string entry;  // the folder entry, e.g. "Fronhall.wpd"
-  std::string key;    // its match key, e.g. "FRONHALL.WPD"
-  // The whole file, the same text the world's disks hold.
-  std::shared_ptr<const std::string> text;
+  // The whole file, the same text the world's disks hold (the world's frozen
+  // disk keeps the bytes).
+  std::string_view text;
 
-  std::string_view bytes() const { return *text; }
+  std::string_view bytes() const { return text; }
   // Line n (1 to 12) as the game loads it.
   std::string_view Line(int n) const {
     const auto i = static_cast<std::size_t>(n - 1);
-    return std::string_view(own_ ? *own_ : *text).substr(line_at_[i], line_size_[i]);
+    return (own_ ? std::string_view(*own_) : text).substr(line_at_[i], line_size_[i]);
   }
   // Reads lines 1 to 12 of `text` as the game loads them.
   void LoadLines();
   // The entry without its extension, as a builder names the position.
   std::string Name() const;
+  // Its match key, e.g. "FRONHALL.WPD".
+  std::string Key() const;
 
  private:
   // Where each line's bytes stand in the text: a position costs no copy of
-  // its lines. Should a line not stand there as it reads, all twelve are
-  // copied, one after another, into own_ instead.
-  std::array<std::uint32_t, 12> line_at_{};
+  // its lines. Should a line not stand there as it reads, or stand beyond
+  // what an offset here can hold, all twelve are copied, one after another,
+  // into own_ instead.
+  std::array<std::uint16_t, 12> line_at_{};
   std::array<std::uint16_t, 12> line_size_{};
   std::unique_ptr<std::string> own_;
 };
@@ -52,13 +55,23 @@ struct PositionFile {
 // a position file (TAKE) are played only to see what the game does.
 class FrozenDisk : public Disk {
  public:
-  void Put(const std::string& name, std::shared_ptr<const std::string> content);
-  void Reserve(std::size_t entries);
+  // Keeps a copy of `content` as the entry `name`; the copy, which lives as
+  // long as the disk.
+  std::string_view Put(const std::string& name, std::string_view content);
+  // Room for `entries` names of `name_bytes` bytes in all.
+  void Reserve(std::size_t entries, std::size_t name_bytes);
   std::vector<std::string> List() override;
   std::uint64_t Generation() override { return 1; }
+  // Nothing ever changes here: a watch that sees no change is the truth, and
+  // lets the store trust its one listing even after a write.
+  FolderChanges Changes() override {
+    FolderChanges none;
+    none.watched = true;
+    return none;
+  }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
-  // The text of `name`; nullptr when it holds none.
-  std::shared_ptr<const std::string> Text(const std::string& name) const;
+  // The text of `name`; nullopt when it holds none.
+  std::optional<std::string_view> Text(const std::string& name) const;
   // Marks `name` as the position file of index `index` of its world.
   void SetPosition(const std::string& name, std::size_t index);
   // That index; nullopt for a file that is not a position file.
@@ -68,11 +81,18 @@ class FrozenDisk : public Disk {
 
  private:
   static constexpr std::uint32_t kNoPosition = UINT32_MAX;
+  // The bytes of the files, one after another in blocks that never move, so
+  // a file costs no block of its own.
+  std::string_view Keep(std::string_view bytes);
+
   // By the number of the name: a position is looked up right after the game
   // opened it.
   TextIds names_;
-  std::vector<std::shared_ptr<const std::string>> texts_;
+  std::vector<std::string_view> texts_;
   std::vector<std::uint32_t> positions_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the unused end of the last block
+  std::size_t free_size_ = 0;
 };
 
 struct World {
@@ -85,10 +105,8 @@ struct World {
   std::shared_ptr<FrozenDisk> frozen;
 
   const PositionFile* Find(const std::string& entry) const;
-  // A copy of the frozen files to play a walkthrough on, over the same texts.
+  // A copy of the frozen files to play a walkthrough on.
   MemoryDisk ScratchCopy() const;
-
-
 };
 
 // The lines of `bytes` as the game reads them, at their full length: what

@@ -96,5 +96,35 @@ TEST(PositionFile, LinesReadAsTheGameLoadsThem) {
   }
 }
 
+// The game's writes change nothing on the frozen copy, so the game never
+// needs to list it again: a check that plays TAKE at every BIBLE and then
+// misses a name lists the world once, not once a BIBLE.
+TEST(FrozenDisk, TheGameListsItOnceWhateverItPlays) {
+  class CountingDisk : public ForwardingDisk {
+   public:
+    using ForwardingDisk::ForwardingDisk;
+    std::vector<std::string> List() override {
+      ++lists;
+      return ForwardingDisk::List();
+    }
+    int lists = 0;
+  };
+  MemoryDisk disk;
+  disk.Put("Start.wpd", "Start\r\n\r\n\r\n\r\n\r\nHall\r\n\r\n\r\n\r\n\r\n\r\nBIBLE\r\n");
+  disk.Put("Hall.wpd", "Hall\r\n");
+  const World world = ReadWorld(disk);
+  CountingDisk counting(*world.frozen);
+  GameProbe probe(counting);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(probe.Load("Start"));
+    ASSERT_TRUE(probe.game().store.Replace("Start.wpd", world.positions[1].bytes()));
+    EXPECT_FALSE(probe.Load("Nowhere"));
+    EXPECT_TRUE(probe.Load("hall"));
+  }
+  EXPECT_EQ(counting.lists, 1);
+  // And the write changed nothing.
+  EXPECT_EQ(*world.frozen->Text("Start.wpd"), *disk.Get("Start.wpd"));
+}
+
 }  // namespace
 }  // namespace vellumark::world

@@ -85,7 +85,7 @@ std::string MapWorld(const World& world) {
                                                        (Contains(file.Line(1), markers::kFinish)
                                                             ? std::string("\nFINISH")
                                                             : std::string()))};
-    if (file.key == "START.WPD") attributes.push_back("shape=house, penwidth=2");
+    if (file.Key() == "START.WPD") attributes.push_back("shape=house, penwidth=2");
     if (Contains(file.Line(1), markers::kFinish)) {
       attributes.push_back("shape=doubleoctagon, color=goldenrod, penwidth=2");
     }

@@ -30,7 +30,8 @@ void TextIds::Grow(std::size_t texts) {
   }
 }
 
-void TextIds::Reserve(std::size_t texts) {
+void TextIds::Reserve(std::size_t texts, std::size_t bytes) {
+  bytes_.reserve(bytes);
   starts_.reserve(texts + 1);
   hashes_.reserve(texts);
   Grow(texts);

@@ -22,7 +22,8 @@ class TextIds {
     return std::string_view(bytes_).substr(starts_[id], starts_[id + 1] - starts_[id]);
   }
   std::size_t size() const { return starts_.size() - 1; }
-  void Reserve(std::size_t texts);
+  // Room for `texts` texts of `bytes` bytes in all.
+  void Reserve(std::size_t texts, std::size_t bytes = 0);
 
  private:
   static std::uint32_t Hash(std::string_view text);
