@@ -56,7 +56,7 @@ std::vector<std::string> GameLines(std::string_view bytes) {
 std::string_view FrozenDisk::Keep(std::string_view bytes) {
   // Most files are a few hundred bytes; one too big to share a block gets
   // one of its own, so no block is left mostly empty.
-  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  constexpr std::size_t kBlock = std::size_t{16} << 10;
   if (bytes.empty()) return {};
   char* at;
   if (bytes.size() > kBlock / 4) {
@@ -99,7 +99,10 @@ void FrozenDisk::SetPosition(const std::string& name, std::size_t index) {
 }
 
 std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
-  const auto id = names_.Find(name);
+  // Mostly asked of the file the game has just opened.
+  const auto id = last_opened_ != kNone && names_.Text(last_opened_) == name
+                      ? std::optional<std::uint32_t>(last_opened_)
+                      : names_.Find(name);
   if (!id || positions_[*id] == kNoPosition) return std::nullopt;
   return positions_[*id];
 }
@@ -113,6 +116,7 @@ void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto id = names_.Find(name);
   if (!id) return nullptr;
+  last_opened_ = *id;
   return std::make_unique<MemorySource>(texts_[*id]);
 }
 

@@ -81,6 +81,7 @@ class FrozenDisk : public Disk {
 
  private:
   static constexpr std::uint32_t kNoPosition = UINT32_MAX;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   // The bytes of the files, one after another in blocks that never move, so
   // a file costs no block of its own.
   std::string_view Keep(std::string_view bytes);
@@ -90,6 +91,7 @@ class FrozenDisk : public Disk {
   TextIds names_;
   std::vector<std::string_view> texts_;
   std::vector<std::uint32_t> positions_;
+  std::uint32_t last_opened_ = kNone;  // the number of the name
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t free_size_ = 0;

@@ -135,6 +135,10 @@ class Search {
     }
     takes_.assign(world_.positions.size() * carriable_.size(), kUnknown);
     reach_.positions.assign(world_.positions.size(), false);
+    // Play mostly sets a position text a file: room for them at once, so
+    // the tables are not copied while they grow.
+    texts_.Reserve(world_.positions.size() + 1);
+    spots_.reserve(world_.positions.size() + 1);
   }
 
   Search(const Search&) = delete;
