@@ -123,6 +123,7 @@ class Checker {
   // order is worked out in small numbers, and the findings are then put in
   // order in place, one cycle of the order at a time.
   std::vector<Finding> Sorted() {
+    if (InOrder()) return std::move(findings_);
     struct Place {
       std::uint32_t key;  // the rank of the file's key
       int line;
@@ -175,6 +176,21 @@ class Checker {
     // Room kept for findings that did not come goes back.
     if (findings_.capacity() > 2 * findings_.size()) findings_.shrink_to_fit();
     return std::move(findings_);
+  }
+
+  // Mostly the findings come in order already, and only need to be seen so.
+  bool InOrder() const {
+    std::string previous_key;
+    for (std::size_t i = 0; i < findings_.size(); ++i) {
+      const Finding& finding = findings_[i];
+      std::string key = PositionStore::MatchKey(finding.file).value_or(finding.file);
+      if (i > 0 && (key < previous_key ||
+                    (key == previous_key && finding.line < findings_[i - 1].line))) {
+        return false;
+      }
+      previous_key = std::move(key);
+    }
+    return true;
   }
 
   void Add(std::string file, int line, Severity severity, std::string text) {

@@ -74,7 +74,7 @@ std::string_view FrozenDisk::Keep(std::string_view bytes) {
   return std::string_view(at, bytes.size());
 }
 
-std::string_view FrozenDisk::Put(const std::string& name, std::string_view content) {
+FrozenDisk::Kept FrozenDisk::Put(const std::string& name, std::string_view content) {
   const std::string_view kept = Keep(content);
   const auto [id, added] = names_.Intern(name);
   if (added) {
@@ -84,7 +84,11 @@ std::string_view FrozenDisk::Put(const std::string& name, std::string_view conte
     texts_[id] = kept;
     positions_[id] = kNoPosition;
   }
-  return kept;
+  return {id, kept};
+}
+
+void FrozenDisk::ListInto(EntrySink& sink) {
+  for (std::uint32_t id = 0; id < names_.size(); ++id) sink.Take(names_.Text(id));
 }
 
 std::vector<std::string> FrozenDisk::List() {
@@ -94,15 +98,16 @@ std::vector<std::string> FrozenDisk::List() {
   return names;
 }
 
-void FrozenDisk::SetPosition(const std::string& name, std::size_t index) {
-  if (const auto id = names_.Find(name)) positions_[*id] = static_cast<std::uint32_t>(index);
-}
-
 std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
-  // Mostly asked of the file the game has just opened.
-  const auto id = last_opened_ != kNone && names_.Text(last_opened_) == name
-                      ? std::optional<std::uint32_t>(last_opened_)
-                      : names_.Find(name);
+  // Mostly asked of a file the game has just opened.
+  std::optional<std::uint32_t> id;
+  for (const std::uint32_t opened : opened_) {
+    if (opened != kNone && names_.Text(opened) == name) {
+      id = opened;
+      break;
+    }
+  }
+  if (!id) id = names_.Find(name);
   if (!id || positions_[*id] == kNoPosition) return std::nullopt;
   return positions_[*id];
 }
@@ -116,7 +121,10 @@ void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto id = names_.Find(name);
   if (!id) return nullptr;
-  last_opened_ = *id;
+  if (opened_[0] != *id) {
+    std::copy_backward(opened_.begin(), opened_.end() - 1, opened_.end());
+    opened_[0] = *id;
+  }
   return std::make_unique<MemorySource>(texts_[*id]);
 }
 
@@ -222,6 +230,7 @@ World ReadWorld(Disk& disk) {
   // The entries come in byte order, which is mostly the order of their keys.
   bool by_key = true;
   std::string last_key;
+  std::vector<std::uint32_t> name_ids;  // of the positions, by index
   for (const std::string& entry : entries) {
     const auto key = PositionStore::MatchKey(entry);
     // Nothing else is read: a film beside the world costs nothing.
@@ -232,7 +241,7 @@ World ReadWorld(Disk& disk) {
       if (position) world.unreadable.push_back(entry);
       continue;
     }
-    const std::string_view text = world.frozen->Put(entry, *bytes);
+    const auto [id, text] = world.frozen->Put(entry, *bytes);
     if (key == config_key) {
       // Several spellings: the one the game opens is the one the store picks.
       if (!world.config || entry == kConfigName) {
@@ -250,6 +259,7 @@ World ReadWorld(Disk& disk) {
     file.text = text;
     file.LoadLines();
     world.positions.push_back(std::move(file));
+    name_ids.push_back(id);
   }
   if (!by_key) {
     std::vector<std::pair<std::string, std::size_t>> keyed;
@@ -260,12 +270,18 @@ World ReadWorld(Disk& disk) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<PositionFile> sorted;
+    std::vector<std::uint32_t> sorted_ids;
     sorted.reserve(world.positions.size());
-    for (const auto& [key, i] : keyed) sorted.push_back(std::move(world.positions[i]));
+    sorted_ids.reserve(world.positions.size());
+    for (const auto& [key, i] : keyed) {
+      sorted.push_back(std::move(world.positions[i]));
+      sorted_ids.push_back(name_ids[i]);
+    }
     world.positions = std::move(sorted);
+    name_ids = std::move(sorted_ids);
   }
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
-    world.frozen->SetPosition(world.positions[i].entry, i);
+    world.frozen->SetPosition(name_ids[i], i);
   }
   return world;
 }

@@ -55,12 +55,16 @@ struct PositionFile {
 // a position file (TAKE) are played only to see what the game does.
 class FrozenDisk : public Disk {
  public:
-  // Keeps a copy of `content` as the entry `name`; the copy, which lives as
-  // long as the disk.
-  std::string_view Put(const std::string& name, std::string_view content);
+  struct Kept {
+    std::uint32_t id;       // the number of the name
+    std::string_view text;  // the copy, which lives as long as the disk
+  };
+  // Keeps a copy of `content` as the entry `name`.
+  Kept Put(const std::string& name, std::string_view content);
   // Room for `entries` names of `name_bytes` bytes in all.
   void Reserve(std::size_t entries, std::size_t name_bytes);
   std::vector<std::string> List() override;
+  void ListInto(EntrySink& sink) override;
   std::uint64_t Generation() override { return 1; }
   // Nothing ever changes here: a watch that sees no change is the truth, and
   // lets the store trust its one listing even after a write.
@@ -72,8 +76,11 @@ class FrozenDisk : public Disk {
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   // The text of `name`; nullopt when it holds none.
   std::optional<std::string_view> Text(const std::string& name) const;
-  // Marks `name` as the position file of index `index` of its world.
-  void SetPosition(const std::string& name, std::size_t index);
+  // Marks the name of number `id` as the position file of index `index` of
+  // its world.
+  void SetPosition(std::uint32_t id, std::size_t index) {
+    positions_[id] = static_cast<std::uint32_t>(index);
+  }
   // That index; nullopt for a file that is not a position file.
   std::optional<std::size_t> PositionOf(const std::string& name) const;
   bool Replace(const std::string&, std::string_view) override { return true; }
@@ -91,7 +98,8 @@ class FrozenDisk : public Disk {
   TextIds names_;
   std::vector<std::string_view> texts_;
   std::vector<std::uint32_t> positions_;
-  std::uint32_t last_opened_ = kNone;  // the number of the name
+  // The numbers of the names the game opened last, the latest first.
+  std::array<std::uint32_t, 4> opened_{kNone, kNone, kNone, kNone};
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t free_size_ = 0;

@@ -107,6 +107,10 @@ TEST(FrozenDisk, TheGameListsItOnceWhateverItPlays) {
       ++lists;
       return ForwardingDisk::List();
     }
+    void ListInto(EntrySink& sink) override {
+      ++lists;
+      ForwardingDisk::ListInto(sink);
+    }
     int lists = 0;
   };
   MemoryDisk disk;

@@ -135,10 +135,6 @@ class Search {
     }
     takes_.assign(world_.positions.size() * carriable_.size(), kUnknown);
     reach_.positions.assign(world_.positions.size(), false);
-    // Play mostly sets a position text a file: room for them at once, so
-    // the tables are not copied while they grow.
-    texts_.Reserve(world_.positions.size() + 1);
-    spots_.reserve(world_.positions.size() + 1);
   }
 
   Search(const Search&) = delete;
@@ -397,8 +393,10 @@ class Search {
   std::vector<std::string> carriable_;  // the items whose carrying changes what play can do
   std::vector<std::string> hands_;      // the items carried at some place; "" first
   TextIds texts_;             // the position texts play sets, numbered as spots_
-  std::vector<Spot> spots_;
-  std::vector<std::uint32_t> ways_;  // Way()s
+  // In blocks: play sets a few texts a file (an exit's name, the 8 characters
+  // a link reads), and these grow without being copied.
+  std::deque<Spot> spots_;
+  std::deque<std::uint32_t> ways_;  // Way()s
   std::vector<std::int8_t> takes_;  // by file and carriable item: 1 taken, 0 not
   // The game prepared at spot `prepared_`, to start each command there from.
   GameState ready_;
