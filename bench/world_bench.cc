@@ -9,6 +9,7 @@
 
 #include "heap_count.h"
 
+#include "host/memory_disk.h"
 #include "world/check.h"
 #include "world/folder.h"
 #include "world/map.h"

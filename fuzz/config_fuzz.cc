@@ -8,6 +8,7 @@
 
 #include "text/bounded.h"
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
 #include "screen/scripted_console.h"

@@ -12,7 +12,7 @@
 
 #include "text/characters.h"
 #include "host/console.h"
-#include "screen/keys.h"
+#include "screen/line_editor.h"
 #include "posix/line_source.h"
 #include "screen/screen.h"
 #include "fuzz_check.h"

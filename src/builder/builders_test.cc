@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/memory_disk.h"
 #include "host/run_end.h"
 #include "builder/make_five.h"
 #include "support/harness.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/run_end.h"
+#include "host/memory_disk_double.h"
 #include "support/harness.h"
 
 namespace vellumark {
@@ -63,7 +64,7 @@ struct MemoryWorld {
   FixedClock clock{testing::kTuesday};
   RecordingSpeaker speaker;
   RecordingProgramRunner runner;
-  MemoryDisk disk;
+  MemoryDiskDouble disk;
   Platform platform;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "host/memory_disk.h"
 #include "host/run_end.h"
 #include "files/example_world_data.h"
 #include "support/harness.h"

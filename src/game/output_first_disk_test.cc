@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory_disk.h"
 #include "host/run_end.h"
 #include "screen/scripted_console.h"
 

@@ -1,5 +1,6 @@
-// The world folder as the game reaches it. The real disk is one folder of the
-// file system; tests may use the in-memory disk.
+// The world folder as the game reaches it: one folder of the file system
+// for the terminal game, a folder in memory (host/memory_disk.h) for the
+// page, the world tool's walkthroughs and the tests.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vellumark {
@@ -176,46 +176,5 @@ class ForwardingDisk : public Disk {
 // entry name file systems keep). Every disk that stands for a real folder
 // refuses the others.
 bool IsPlainEntryName(std::string_view name);
-
-// An in-memory folder, for tests.
-class MemoryDisk : public Disk {
- public:
-  std::vector<std::string> List() override;
-  std::uint64_t Generation() override { return generation_; }
-  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
-  bool Replace(const std::string& name, std::string_view content) override;
-  bool Append(const std::string& name, std::string_view content) override;
-  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override;
-
-  // Direct access for tests.
-  void Put(const std::string& name, std::string content);
-  // Holds `content` itself, not a copy, so several disks can share one text.
-  void Put(const std::string& name, std::shared_ptr<const std::string> content);
-  const std::string* Get(const std::string& name) const;
-  void Remove(const std::string& name);
-  // Makes every later write fail.
-  bool fail_writes = false;
-  // Called before every OpenRead, as another writer at that moment.
-  std::function<void(const std::string& name)> before_open;
-  // Asked while a game waits for the lock: true while another game holds it
-  // (it may also throw InputStopped, as a stop signal during the wait).
-  std::function<bool()> held_elsewhere;
-  // The lock is held now; how often it was taken.
-  bool locked() const { return locked_; }
-  int locks_taken() const { return locks_taken_; }
-
- private:
-  struct Entry {
-    std::string name;
-    std::shared_ptr<const std::string> content;
-  };
-  Entry* Find(const std::string& name);
-  const Entry* Find(const std::string& name) const;
-  std::vector<Entry> entries_;  // in the order they were made
-  std::unordered_map<std::string, std::size_t> at_;  // name -> index into entries_
-  std::uint64_t generation_ = 1;
-  bool locked_ = false;
-  int locks_taken_ = 0;
-};
 
 }  // namespace vellumark

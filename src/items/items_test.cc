@@ -8,6 +8,7 @@
 
 #include "text/cp437.h"
 #include "host/run_end.h"
+#include "host/memory_disk_double.h"
 #include "support/harness.h"
 #include "location/room.h"
 
@@ -372,7 +373,7 @@ TEST(TakeAndDrop, AFileThatCannotBeWrittenKeepsTheItemInTheHand) {
     FixedClock clock;
     RecordingSpeaker speaker;
     RecordingProgramRunner runner;
-    MemoryDisk disk;
+    MemoryDiskDouble disk;
     Platform platform{console, speaker, clock, disk, runner, {}};
     disk.Put("VelCFG.wpd", "1\r\nStart\r\n0\r\nW\r\nL\r\n");
     disk.Put("Start.wpd", JoinedCrLf(Room("Start", {"Cellar"}, "LAMP KEYS")));

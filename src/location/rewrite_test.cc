@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/disk.h"
+#include "host/memory_disk_double.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
 #include "screen/scripted_console.h"
@@ -89,7 +90,7 @@ class LockWatchingClock : public FixedClock {
 // writer at the moment the game reads.
 struct MemoryGame {
   ScriptedConsole console;
-  MemoryDisk disk;
+  MemoryDiskDouble disk;
   LockWatchingClock clock{disk};
   RecordingSpeaker speaker;
   RecordingProgramRunner runner;
@@ -178,8 +179,8 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
 TEST(RewriteLine, AFileLargerThanTheGameReadsIsNeitherReadNorWritten) {
   const std::string rest = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n";
   for (const std::size_t size : {kMaxRewrittenFile, kMaxRewrittenFile + 1}) {
-    auto memory = std::make_unique<MemoryDisk>();
-    MemoryDisk& files = *memory;
+    auto memory = std::make_unique<MemoryDiskDouble>();
+    MemoryDiskDouble& files = *memory;
     const std::string before = "Start\r\n" + std::string(size - 7 - rest.size(), 'x') + rest;
     files.Put("Start.wpd", before);
     HookDisk disk(std::move(memory));
@@ -415,8 +416,8 @@ TEST(OneLineRewrite, ATakeOfAnItemAnotherGameTookMeanwhileTakesNothing) {
   const std::string taken = CrLf(Room("Start", {"Cellar"}, " KEYS"));
   for (const int moment : {2, 3}) {  // the open before which the other game's take lands
     SCOPED_TRACE(moment);
-    auto memory = std::make_unique<MemoryDisk>();
-    MemoryDisk& files = *memory;
+    auto memory = std::make_unique<MemoryDiskDouble>();
+    MemoryDiskDouble& files = *memory;
     files.Put("Start.wpd", start);
     FolderGame a(std::move(memory));
     a.g.Position = a.g.Oldposition = "Start";
@@ -500,8 +501,8 @@ TEST(OneLineRewrite, NoKeyWaitHoldsTheLock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    auto memory = std::make_unique<MemoryDisk>();
-    MemoryDisk& files = *memory;
+    auto memory = std::make_unique<MemoryDiskDouble>();
+    MemoryDiskDouble& files = *memory;
     files.Put("Start.wpd", c.file);
     FolderGame a(std::move(memory));
     a.g.Position = a.g.Oldposition = "Start";

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/keys.h"
+#include "screen/line_editor.h"
 #include "host/run_end.h"
 #include "files/config.h"
 #include "play/end_of_run.h"

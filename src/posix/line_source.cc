@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "text/characters.h"
-#include "screen/keys.h"
+#include "screen/line_editor.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
 

@@ -1,5 +1,6 @@
 #ifdef VELLUMARK_HAVE_ALSA
 
+#include "host/memory_disk.h"
 #include "posix/sound_alsa.h"
 
 #include <gtest/gtest.h>

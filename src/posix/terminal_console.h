@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "screen/keys.h"
+#include "screen/key_decoder.h"
 #include "screen/screen_console.h"
 #include "posix/line_source.h"
 

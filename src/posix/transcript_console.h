@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/console.h"
-#include "screen/keys.h"
 #include "screen/transcript_text.h"
 #include "posix/line_source.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/console.h"
-#include "screen/keys.h"
+#include "screen/line_editor.h"
 #include "host/line_history.h"
 #include "screen/screen.h"
 #include "screen/screen_painter.h"

@@ -26,8 +26,6 @@ void ScriptedConsole::TextBackground(int n) {
 }
 
 void ScriptedConsole::Write(std::string_view text) {
-  if (writes_before_failure_ == 0) throw RuntimeError{101, "Write", true};
-  if (writes_before_failure_ > 0) --writes_before_failure_;
   screen_.Write(text);
   output_ += text;
   if (!events_.empty() && events_.back().kind == Event::kWrite) {

@@ -1,5 +1,7 @@
-// A console for tests: the screen as an in-memory grid, input from a script,
-// and a log of everything that happened in order.
+// A console played from a script: the screen as an in-memory grid, input
+// lines given in advance, and a log of everything that happened in order.
+// The world tool's walkthroughs, the page's end keeper and the tests play
+// through it.
 #pragma once
 
 #include <deque>
@@ -62,8 +64,6 @@ class ScriptedConsole : public Console {
     output_.clear();
     events_.clear();
   }
-  // Fails a write after `count` more writes (to test error 101 handling).
-  void FailWritesAfter(int count) { writes_before_failure_ = count; }
 
  private:
   struct Item {
@@ -76,7 +76,6 @@ class ScriptedConsole : public Console {
   std::deque<Item> input_;
   std::string output_;
   std::vector<Event> events_;
-  int writes_before_failure_ = -1;
 };
 
 // A fixed clock whose pauses also appear in a scripted console's event log.

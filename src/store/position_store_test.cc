@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/memory_disk_double.h"
+
 namespace vellumark {
 namespace {
 
@@ -47,7 +49,7 @@ TEST(Holdable, RefusesNamesThatCouldLeaveTheFolder) {
 }
 
 struct StoreTest : ::testing::Test {
-  MemoryDisk disk;
+  MemoryDiskDouble disk;
   PositionStore store{disk};
   void SetUp() override {
     for (const char* name : {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd",

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/memory_disk.h"
 #include "host/run_end.h"
 #include "screen/scripted_console.h"
 #include "host/speaker.h"

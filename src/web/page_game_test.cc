@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "host/memory_disk.h"
 #include "screen/scripted_console.h"
 #include "support/fake_terminal.h"
 #include "game/game.h"

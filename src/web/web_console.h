@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "screen/keys.h"
+#include "screen/key_decoder.h"
 #include "screen/screen_console.h"
 #include "screen/transcript_text.h"
 #include "web/page_host.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/memory_disk.h"
 #include "text/cp437.h"
 #include "host/run_end.h"
 #include "text/text_file.h"

@@ -13,6 +13,7 @@
 
 #include "text/bounded.h"
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "world/text_ids.h"
 
 namespace vellumark::world {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/memory_disk.h"
 #include "world/probe.h"
 
 namespace vellumark::world {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/memory_disk.h"
 #include "text/characters.h"
 #include "files/config.h"
 #include "location/markers.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/memory_disk.h"
+
 namespace vellumark::world {
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory_disk.h"
 #include "world/folder.h"
 #include "support/world_fixture.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/memory_disk.h"
 #include "world/folder.h"
 #include "support/world_fixture.h"
 

@@ -1,5 +1,6 @@
 #include "world/walk.h"
 
+#include "host/memory_disk.h"
 #include "host/clock.h"
 #include "text/characters.h"
 #include "host/program_runner.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "store/position_store.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "files/example_world.h"
 #include "world/probe.h"
 
