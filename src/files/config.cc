@@ -6,12 +6,10 @@
 #include "text/text_file.h"
 #include "files/config_text.h"
 #include "files/example_world.h"
+#include "files/world_files.h"
 
 namespace vellumark {
 namespace {
-
-constexpr const char* kConfigFile = "VelCFG.wpd";
-constexpr const char* kLogFile = "VelLOG.wpd";
 
 constexpr const char* kFirstRunScreen[] = {
     "",
@@ -52,8 +50,8 @@ void CheckForFiles(Game& g, FileKind kind) {
   Trace(g, "CheckForFiles");
   // Only looks: a missing file is handled where it is needed.
   switch (kind) {
-    case FileKind::kConfig: g.store.OpenRead(kConfigFile); break;
-    case FileKind::kLog: g.store.OpenRead(kLogFile); break;
+    case FileKind::kConfig: g.store.OpenRead(kConfigName); break;
+    case FileKind::kLog: g.store.OpenRead(kLogName); break;
   }
 }
 
@@ -65,12 +63,12 @@ void CheckallFiles(Game& g) {
 
 void GetConfig(Game& g) {
   Trace(g, "GetConfig");
-  std::unique_ptr<ByteSource> file = g.store.OpenRead(kConfigFile);
+  std::unique_ptr<ByteSource> file = g.store.OpenRead(kConfigName);
   if (!file) {
     // Only a name that no entry matches means a first run. A configuration
     // that is there but cannot be read (a link leading out, a pipe, a
     // folder, no permission) must not set off the rewrite of the world.
-    if (const auto entry = g.store.Resolve(kConfigFile)) throw RuntimeError{100, *entry};
+    if (const auto entry = g.store.Resolve(kConfigName)) throw RuntimeError{100, *entry};
     g.FirstRun = true;
     if (MakeDummy(g)) {
       for (const char* line : kFirstRunScreen) WriteLn(g, line);
@@ -92,14 +90,14 @@ void PutConfig(Game& g) {
   Trace(g, "PutConfig");
   // The store rewrites through a temporary file, so a failure leaves the old
   // configuration whole.
-  if (!g.store.Replace(kConfigFile, ConfigText(g))) throw RuntimeError{101, "PutConfig"};
+  if (!g.store.Replace(kConfigName, ConfigText(g))) throw RuntimeError{101, "PutConfig"};
 }
 
 void MakeLogFile(Game& g) {
   Trace(g, "MakeLogFile");
   // The record is added in the line ends the log already has.
   LineEnd end = LineEnd::kCrLf;
-  if (std::unique_ptr<ByteSource> log = g.store.OpenRead(kLogFile)) {
+  if (std::unique_ptr<ByteSource> log = g.store.OpenRead(kLogName)) {
     try {
       end = TextReader(*log).line_end();
     } catch (const RuntimeError&) {
@@ -110,7 +108,7 @@ void MakeLogFile(Game& g) {
   record.Line(g.TitleLine).Line("Vellumark Attempt Number " + IntText(g.AttemptNumber));
   for (LineNumber n : Lines(1, 5)) record.Line(g.Line(n));
   record.Line();
-  const bool written = g.store.Append(kLogFile, record.text());
+  const bool written = g.store.Append(kLogName, record.text());
   WriteLn(g);
   if (!written) WriteLn(g, "WARNING!!! Error in Opening File Vellow.log");
 }

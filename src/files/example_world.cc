@@ -8,6 +8,7 @@
 #include "text/text_file.h"
 #include "files/config_text.h"
 #include "files/example_world_data.h"
+#include "files/world_files.h"
 
 namespace vellumark {
 namespace {
@@ -60,13 +61,11 @@ bool Holds(Disk& disk, const std::string& entry, std::string_view expected) {
 }  // namespace
 
 bool HoldsAWorld(Game& g) {
-  const auto config = PositionStore::MatchKey("VelCFG.wpd");
-  const auto log = PositionStore::MatchKey("VelLOG.wpd");
   std::unordered_map<std::string, const ExampleRoom*> example;
   for (const ExampleRoom& room : ExampleWorld()) example[*PositionStore::MatchKey(room.file)] = &room;
   for (const std::string& entry : g.disk.List()) {
+    if (!IsPositionEntry(entry)) continue;
     const auto key = PositionStore::MatchKey(entry);
-    if (!key || !key->ends_with(".WPD") || key == config || key == log) continue;
     // A file of the example that holds the example's bytes was written by a
     // first run that did not finish; any other file is somebody's own.
     const auto room = example.find(*key);
@@ -84,9 +83,9 @@ bool MakeDummy(Game& g) {
   }
   // Asked first: the log and the configuration are no position files.
   const bool world_here = HoldsAWorld(g);
-  // The log is created as "Vellog.wpd"; by the matching rules that is the
-  // same file as "VelLOG.wpd", so a log of any spelling is kept.
-  if (g.store.Create("Vellog.wpd", TextWriter().Line("New Start").text()) == Created::kFailed) {
+  // The log is created as kFirstLogName; by the matching rules that is the
+  // same file as kLogName, so a log of any spelling is kept.
+  if (g.store.Create(kFirstLogName, TextWriter().Line("New Start").text()) == Created::kFailed) {
     throw RuntimeError{101, "MakeDummy"};
   }
   // A world someone wrote is never mixed with the example. A file of the
@@ -104,7 +103,7 @@ bool MakeDummy(Game& g) {
   }
   // Written last: until it is there, the next run is a first run again and
   // writes what this one did not.
-  if (g.store.Create("VelCFG.wpd", FirstConfigText(g)) == Created::kFailed) {
+  if (g.store.Create(kConfigName, FirstConfigText(g)) == Created::kFailed) {
     throw RuntimeError{101, "MakeDummy"};
   }
   return !world_here;

@@ -12,6 +12,7 @@
 #include "game/world_lock.h"
 #include "location/rewrite.h"
 #include "location/room.h"
+#include "files/world_files.h"
 
 namespace vellumark {
 namespace {
@@ -313,14 +314,12 @@ void PutDownAtEnd(Game& g) {
     const Drop here = PutDown(g, true).drop;
     if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
     // Elsewhere, then: Start first, then the first position file where it fits.
-    std::vector<std::string> places = {"Start.wpd"};
+    std::vector<std::string> places = {std::string(kStartName)};
+    static const std::optional<std::string> start = PositionStore::MatchKey(kStartName);
     std::vector<std::string> names = g.disk.List();
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      const auto key = PositionStore::MatchKey(name);
-      if (!key || !key->ends_with(".WPD")) continue;
-      if (*key == "START.WPD" || *key == "VELCFG.WPD" || *key == "VELLOG.WPD") continue;
-      places.push_back(name);
+      if (IsPositionEntry(name) && PositionStore::MatchKey(name) != start) places.push_back(name);
     }
     for (const std::string& place : places) {
       g.FileName = place;

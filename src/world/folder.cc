@@ -209,14 +209,6 @@ MemoryDisk World::ScratchCopy() const {
   return disk;
 }
 
-bool IsPositionEntry(std::string_view entry) {
-  static const std::optional<std::string> config = PositionStore::MatchKey(kConfigName);
-  static const std::optional<std::string> log = PositionStore::MatchKey(kLogName);
-  const auto key = PositionStore::MatchKey(entry);
-  if (!key || !key->ends_with(".WPD")) return false;
-  return key != config && key != log;
-}
-
 World ReadWorld(Disk& disk) {
   World world;
   world.frozen = std::make_shared<FrozenDisk>();

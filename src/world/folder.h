@@ -11,16 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/world_files.h"
 #include "text/bounded.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
 #include "world/text_ids.h"
 
 namespace vellumark::world {
-
-// The files the game keeps beside the positions.
-inline constexpr std::string_view kConfigName = "VelCFG.wpd";
-inline constexpr std::string_view kLogName = "VelLOG.wpd";
 
 struct PositionFile {
   std::string entry;  // the folder entry, e.g. "Fronhall.wpd"
@@ -136,9 +133,5 @@ std::string DisplayName(std::string_view entry);
 // Reads every position file and the configuration file of `disk`, each as
 // far as the game would read it. Writes nothing.
 World ReadWorld(Disk& disk);
-
-// True for an entry the game takes as a position file (extension .wpd, not
-// the configuration or log file).
-bool IsPositionEntry(std::string_view entry);
 
 }  // namespace vellumark::world

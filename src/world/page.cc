@@ -4,20 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "files/world_files.h"
 #include "text/characters.h"
 #include "host/run_end.h"
 #include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
-
-bool EndsWithWpd(std::string_view name) {
-  if (name.size() < 4) return false;
-  std::string ext(name.substr(name.size() - 4));
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return ext == ".wpd";
-}
 
 // A file of gigabytes goes into the page only as far as the game reads it.
 bool ReadAll(Disk& disk, const std::string& name, std::string& out) {
@@ -107,7 +100,7 @@ std::vector<PageFile> PageFiles(Disk& disk, std::vector<std::string>& unreadable
   std::sort(names.begin(), names.end());
   std::vector<PageFile> files;
   for (const std::string& name : names) {
-    if (!EndsWithWpd(name)) continue;
+    if (!NamedAsWorldFile(name)) continue;
     PageFile file{name, {}};
     if (ReadAll(disk, name, file.bytes)) {
       files.push_back(std::move(file));
