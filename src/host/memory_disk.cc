@@ -79,6 +79,11 @@ const std::string* MemoryDisk::Get(const std::string& name) const {
   return e ? e->content.get() : nullptr;
 }
 
+std::shared_ptr<const std::string> MemoryDisk::Shared(const std::string& name) const {
+  const Entry* e = Find(name);
+  return e ? e->content : nullptr;
+}
+
 void MemoryDisk::Remove(const std::string& name) {
   ++generation_;
   const auto found = at_.find(name);

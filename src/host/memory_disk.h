@@ -30,6 +30,8 @@ class MemoryDisk : public Disk {
   void Put(const std::string& name, std::shared_ptr<const std::string> content);
   // An entry's content; nullptr when there is no such entry.
   const std::string* Get(const std::string& name) const;
+  // The same, shared: a later write of the entry leaves it alone.
+  std::shared_ptr<const std::string> Shared(const std::string& name) const;
   // Removes an entry, if there is one.
   void Remove(const std::string& name);
   // The lock is held now.

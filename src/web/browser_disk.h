@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "web/page_host.h"
 
 namespace vellumark::web {
@@ -21,26 +21,20 @@ class BrowserDisk : public Disk {
   // NUL, "." or "..", see IsPlainEntryName) is left out.
   BrowserDisk(PageHost& host, const PageFiles& files);
 
-  std::vector<std::string> List() override;
-  std::uint64_t Generation() override { return generation_; }
+  std::vector<std::string> List() override { return files_.List(); }
+  std::uint64_t Generation() override { return files_.Generation(); }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override;
   bool Replace(const std::string& name, std::string_view content) override;
   bool Append(const std::string& name, std::string_view content) override;
 
   // The content of an entry as it now stands (null when there is none).
-  std::shared_ptr<const std::string> Shared(const std::string& name);
+  std::shared_ptr<const std::string> Shared(const std::string& name) const {
+    return files_.Shared(name);
+  }
 
  private:
-  struct Entry {
-    std::string name;
-    std::shared_ptr<const std::string> content;
-  };
-  Entry* Find(const std::string& name);
-  void Put(const std::string& name, std::string content);
-
   PageHost& host_;
-  std::vector<Entry> entries_;
-  std::uint64_t generation_ = 1;
+  MemoryDisk files_;
 };
 
 }  // namespace vellumark::web
