@@ -34,7 +34,7 @@ const char* Unwritable(const std::vector<Str<20>>& files) {
   std::vector<std::string> keys;
   for (const Str<20>& file : files) {
     const auto key = PositionStore::MatchKey(file.view());
-    if (!PositionStore::Holdable(file.view()) || !key) {
+    if (!IsPlainEntryName(file.view()) || !key) {
       return "That cannot be a file name: type another.";
     }
     keys.push_back(*key);

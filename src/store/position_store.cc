@@ -52,12 +52,6 @@ std::optional<std::string> PositionStore::MatchKey(std::string_view file_name) {
   return key;
 }
 
-bool PositionStore::Holdable(std::string_view file_name) {
-  return !file_name.empty() && file_name != "." && file_name != ".." &&
-         file_name.find('/') == std::string_view::npos &&
-         file_name.find('\0') == std::string_view::npos;
-}
-
 void PositionStore::Refresh(bool force) {
   if (indexed_ && watched_) {
     const FolderChanges changes = disk_.Changes();
@@ -117,7 +111,7 @@ std::optional<std::string> PositionStore::Lookup(const std::string& key,
 }
 
 std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
-  if (!Holdable(file_name)) return std::nullopt;
+  if (!IsPlainEntryName(file_name)) return std::nullopt;
   const auto key = MatchKey(file_name);
   if (!key) return std::nullopt;
   Refresh(false);
@@ -161,7 +155,7 @@ void PositionStore::AfterOwnWrite(bool synced) {
 
 bool PositionStore::WriteEntry(std::string_view file_name, std::string_view content,
                                bool (Disk::*write)(const std::string&, std::string_view)) {
-  if (!Holdable(file_name)) return false;
+  if (!IsPlainEntryName(file_name)) return false;
   const auto key = MatchKey(file_name);
   if (!key) return false;
   const std::string entry = Resolve(file_name).value_or(NewEntryName(file_name));
@@ -183,7 +177,7 @@ bool PositionStore::Append(std::string_view file_name, std::string_view content)
 }
 
 Created PositionStore::Create(std::string_view file_name, std::string_view content) {
-  if (!Holdable(file_name)) return Created::kFailed;
+  if (!IsPlainEntryName(file_name)) return Created::kFailed;
   const auto key = MatchKey(file_name);
   if (!key) return Created::kFailed;
   if (Resolve(file_name)) return Created::kExisted;

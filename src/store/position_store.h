@@ -34,9 +34,6 @@ class PositionStore {
   // The match key of a file name ("NAME.EXT" in capitals, 8.3 significant),
   // or nullopt for a name that finds no file (empty name part).
   static std::optional<std::string> MatchKey(std::string_view file_name);
-  // False for a name the file system cannot hold inside the world folder:
-  // holding "/" or a NUL byte, or "." or "..".
-  static bool Holdable(std::string_view file_name);
 
   // The folder entry that `file_name` matches, if any.
   std::optional<std::string> Resolve(std::string_view file_name);

@@ -38,13 +38,13 @@ TEST(MatchKey, FollowsTheEightDotThreeRules) {
   for (const Case& c : cases) EXPECT_EQ(PositionStore::MatchKey(c.file_name), c.key) << c.file_name;
 }
 
-TEST(Holdable, RefusesNamesThatCouldLeaveTheFolder) {
+TEST(IsPlainEntryName, RefusesNamesThatCouldLeaveTheFolder) {
   for (std::string_view name : {"../x.wpd", "/tmp/x.wpd", "a/b.wpd", ".", "..", ""}) {
-    EXPECT_FALSE(PositionStore::Holdable(name)) << name;
+    EXPECT_FALSE(IsPlainEntryName(name)) << name;
   }
-  EXPECT_FALSE(PositionStore::Holdable(std::string_view("a\0b.wpd", 7)));
+  EXPECT_FALSE(IsPlainEntryName(std::string_view("a\0b.wpd", 7)));
   for (std::string_view name : {"Road.wpd", "...wpd", ".wpd", "a b.wpd"}) {
-    EXPECT_TRUE(PositionStore::Holdable(name)) << name;
+    EXPECT_TRUE(IsPlainEntryName(name)) << name;
   }
 }
 

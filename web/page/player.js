@@ -41,10 +41,9 @@
     for (let i = 0; i < raw.length; ++i) out[i] = raw.charCodeAt(i);
     return out;
   }
-  // The same rule as the game's disks: an entry name never reaches outside
-  // the world folder.
-  const plainName = (key) => key !== '' && key !== '.' && key !== '..' &&
-      !key.includes('/') && !key.includes('\0') && key.length <= 255;
+  // The rule of the game's disks for a name that stays in the world folder
+  // (entry_names.js, inlined before this script).
+  const plainName = vellumarkPlainName;
 
   const world = JSON.parse($('vellumark-world').textContent);
   const title = $('title').textContent;

@@ -58,7 +58,8 @@ const parts = {
   '@@XTERM_JS@@': moduleAsScript('@xterm/xterm', 'xterm.mjs', 'Terminal'),
   '@@MODULE_JS@@': script(`var vellumarkCode = "${packed}";\n` + read(modulePath) + '\n' +
                           read(join(here, '..', 'page', 'unpack.js'))),
-  '@@PLAYER_JS@@': script(read(join(here, '..', 'page', 'player.js'))),
+  '@@PLAYER_JS@@': script(read(join(here, '..', 'page', 'entry_names.js')) + '\n' +
+                          read(join(here, '..', 'page', 'player.js'))),
 };
 
 let page = read(join(here, '..', 'page', 'player.html'));
