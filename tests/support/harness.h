@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "host/disk.h"
+#include "host/memory_disk.h"
 #include "host/program_runner.h"
 #include "host/speaker.h"
 #include "screen/scripted_console.h"
