@@ -15,6 +15,7 @@
 
 #include "host/disk.h"
 #include "host/run_end.h"
+#include "text/fnv_hash.h"
 #include "posix/folder_lock.h"
 #include "posix/folder_settle.h"
 #include "posix/folder_watch.h"
@@ -339,14 +340,15 @@ class RealDisk : public Disk {
   // The generation of the folder as `st` shows it, noting when it was
   // first seen so.
   std::uint64_t Saw(const struct stat& st) {
-    std::uint64_t h = 1469598103934665603ull;
+    FnvHash hash;
     for (std::uint64_t part :
          {static_cast<std::uint64_t>(Nanoseconds(st.st_mtim)),
           static_cast<std::uint64_t>(Nanoseconds(st.st_ctim)), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_size),
           static_cast<std::uint64_t>(st.st_nlink)}) {
-      h = (h ^ part) * 1099511628211ull;
+      hash.Add(part);
     }
+    std::uint64_t h = hash.value();
     if (h == 0) h = 1;
     if (h != seen_generation_) {
       seen_generation_ = h;

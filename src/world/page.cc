@@ -6,6 +6,7 @@
 
 #include "files/world_files.h"
 #include "text/characters.h"
+#include "text/fnv_hash.h"
 #include "host/run_end.h"
 #include "world/folder.h"
 
@@ -51,17 +52,17 @@ std::string Base64(std::string_view bytes) {
 // FNV-1a over every name and content, each preceded by its length, so that
 // no two different worlds run together into the same bytes.
 std::string Identity(const std::vector<PageFile>& files) {
-  std::uint64_t h = 14695981039346656037ull;
-  auto mix = [&h](std::string_view bytes) {
-    std::string length = std::to_string(bytes.size()) + ":";
-    for (const char c : length) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  FnvHash hash;
+  auto mix = [&hash](std::string_view bytes) {
+    hash.Add(std::to_string(bytes.size()) + ":");
+    hash.Add(bytes);
   };
   for (const PageFile& f : files) {
     mix(f.name);
     mix(f.bytes);
   }
   static constexpr char kHex[] = "0123456789abcdef";
+  const std::uint64_t h = hash.value();
   std::string out;
   for (int shift = 60; shift >= 0; shift -= 4) out += kHex[(h >> shift) & 15];
   return out;

@@ -96,6 +96,14 @@ TEST(MakePage, IdentityChangesWithEveryByteOfTheWorld) {
   EXPECT_NE(base, id({{"Start.wpd", "abc"}}));
 }
 
+// The identity names where the browser keeps a world's saved state: a page
+// published again from the same files must find it, in every later version.
+TEST(MakePage, IdentityStaysTheSameFromVersionToVersion) {
+  const std::string world =
+      WorldOf(*MakePage(kPlayer, "w", {{"Start.wpd", "abc"}, {"VelCFG.wpd", "1"}}));
+  EXPECT_EQ(world.substr(7, 16), "789a7ecfb802aed1");
+}
+
 TEST(MakePage, RefusesATemplateThatIsNoPlayerPage) {
   EXPECT_FALSE(MakePage("<html>no marks</html>", "w", {}));
   EXPECT_FALSE(MakePage("@@VELLUMARK_TITLE@@ @@VELLUMARK_WORLD@@ @@VELLUMARK_WORLD@@", "w", {}));
