@@ -34,9 +34,6 @@ class PageSpeaker : public Speaker {
   PageHost& host_;
 };
 
-// The command line split at blanks, as the game's arguments.
-std::vector<std::string> SplitCommandLine(std::string_view line);
-
 // Plays one run on `disk` with a fresh console (as a new start of the
 // program would have); returns its exit code.
 int PlayRun(PageHost& host, BrowserDisk& disk, const std::vector<std::string>& args);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/memory_disk.h"
+#include "play/information.h"
 #include "screen/scripted_console.h"
 #include "support/fake_terminal.h"
 #include "game/game.h"
@@ -149,7 +150,7 @@ TEST(PageGame, CommandLineIsSplitAtBlanks) {
       {"/PHEAVEN7", {"/PHEAVEN7"}},
       {"  /DEBUG   /Pstart ", {"/DEBUG", "/Pstart"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(SplitAtBlanks({c.line}), c.args) << c.line;
 }
 
 // A hidden page may be killed at any moment: the browser then holds the
