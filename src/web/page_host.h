@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "screen/key_decoder.h"
 
 namespace vellumark::web {
 
@@ -21,7 +22,9 @@ class PageHost {
 
   // A wait ended without a byte: none came in time, or the page is going
   // away (closed, reloaded, left), and every wait now ends at once.
-  static constexpr int kNoByte = -1;
+  // The page's script gets these values from here when the page is put
+  // together (web/tools/assemble.mjs).
+  static constexpr int kNoByte = vellumark::kNoByte;
   static constexpr int kStopped = -3;
   // A wait for a key may also end for the page's sake, and then goes on:
   // the page is hidden and may be killed without another word (keep what an

@@ -6,12 +6,17 @@
 (() => {
   'use strict';
 
-  const WAIT_TIMEOUT = -1;
-  const WAIT_STOPPED = -3;  // a wait ended because the page is going away
-  // Page events that end a wait for a key; the game then waits again.
-  const EVENT_HIDDEN = -4;      // keep what an end of the run now would leave
-  const EVENT_SHOWN = -5;       // keep the world as the running game has it
-  const EVENT_WANT_ENDED = -6;  // hand that ended world over, for a download
+  // What a wait gives besides a byte, as the game defines it (handed over
+  // when the page is put together): none came in time, or the page is going
+  // away; and page events that end a wait for a key, after which the game
+  // waits again.
+  const {
+    kNoByte: NO_BYTE,
+    kStopped: WAIT_STOPPED,
+    kHidden: EVENT_HIDDEN,          // keep what an end of the run now would leave
+    kShown: EVENT_SHOWN,            // keep the world as the running game has it
+    kWantEnded: EVENT_WANT_ENDED,   // hand that ended world over, for a download
+  } = vellumarkPageCodes;
 
   // The PC text palette, in the ANSI order the game's screen painter emits.
   const THEME = {
@@ -464,7 +469,7 @@
         blocked = false;
         resolve(value);
       };
-      if (ms >= 0) timer = setTimeout(() => finish(WAIT_TIMEOUT), ms);
+      if (ms >= 0) timer = setTimeout(() => finish(NO_BYTE), ms);
       blocked = wantKey && ms < 0;
       wake = () => {
         if (stopping) finish(WAIT_STOPPED);
@@ -628,7 +633,7 @@
   function tone(hertz, ms) {
     if (stopping) return Promise.resolve(WAIT_STOPPED);
     // Sound off: no note and no wait, as with the game's --no-sound.
-    if (muted) return Promise.resolve(WAIT_TIMEOUT);
+    if (muted) return Promise.resolve(NO_BYTE);
     if (!audio || audio.state !== 'running' || hertz <= 18) return wait(ms, false);
     const start = Math.max(audio.currentTime, audioCursor);
     const end = start + ms / 1000;
@@ -722,7 +727,7 @@
       awaitingKey = what === 'key';
       showAwaiting();
     },
-    takeByte: () => (keyReady() ? keys.shift() : -1),
+    takeByte: () => (keyReady() ? keys.shift() : NO_BYTE),
     waitByte: (ms) => wait(ms, true),
     sleep: (ms) => wait(ms, false),
     tone,

@@ -47,6 +47,28 @@ function moduleAsScript(pkg, file, name) {
                 `var ${name} = (function () {\n'use strict';\n${body}\nreturn ${binding[1]};\n})();\n`);
 }
 
+// The codes a wait of the page ends with besides a byte, as the game
+// defines them: the page's script gets them from the game's own headers.
+function pageCodes() {
+  const source = join(here, '..', '..', 'src');
+  const values = new Map();
+  for (const header of ['screen/key_decoder.h', 'web/page_host.h']) {
+    const text = read(join(source, header));
+    for (const [, name, value] of text.matchAll(/constexpr int (k\w+) = (-?\d+);/g)) {
+      values.set(name, Number(value));
+    }
+    for (const [, name, other] of text.matchAll(/constexpr int (k\w+) = vellumark::(k\w+);/g)) {
+      values.set(name, values.get(other));
+    }
+  }
+  const codes = {};
+  for (const name of ['kNoByte', 'kStopped', 'kHidden', 'kShown', 'kWantEnded']) {
+    if (!Number.isInteger(values.get(name))) throw new Error(`the game's headers do not define ${name}`);
+    codes[name] = values.get(name);
+  }
+  return `const vellumarkPageCodes = Object.freeze(${JSON.stringify(codes)});\n`;
+}
+
 // The WebAssembly as base64 of its gzip, for the browser's DecompressionStream.
 const wasm = readFileSync(modulePath.replace(/\.js$/, '.wasm'));
 const packed = gzipSync(wasm, { level: constants.Z_BEST_COMPRESSION }).toString('base64');
@@ -58,7 +80,7 @@ const parts = {
   '@@XTERM_JS@@': moduleAsScript('@xterm/xterm', 'xterm.mjs', 'Terminal'),
   '@@MODULE_JS@@': script(`var vellumarkCode = "${packed}";\n` + read(modulePath) + '\n' +
                           read(join(here, '..', 'page', 'unpack.js'))),
-  '@@PLAYER_JS@@': script(read(join(here, '..', 'page', 'entry_names.js')) + '\n' +
+  '@@PLAYER_JS@@': script(pageCodes() + read(join(here, '..', 'page', 'entry_names.js')) + '\n' +
                           read(join(here, '..', 'page', 'player.js'))),
 };
 
