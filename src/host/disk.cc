@@ -20,7 +20,8 @@ Created Disk::Create(const std::string& name, std::string_view content) {
 
 std::size_t MemorySource::Read(char* buffer, std::size_t size) {
   const std::size_t n = std::min(size, text_.size());
-  std::memcpy(buffer, text_.data(), n);
+  // An empty text may have no bytes at all to point at.
+  if (n > 0) std::memcpy(buffer, text_.data(), n);
   text_.remove_prefix(n);
   return n;
 }
