@@ -58,7 +58,8 @@ std::string_view FrozenDisk::Keep(std::string_view bytes) {
   // Most files are a few hundred bytes; one too big to share a block gets
   // one of its own, so no block is left mostly empty.
   constexpr std::size_t kBlock = std::size_t{16} << 10;
-  if (bytes.empty()) return {};
+  // Empty, but still pointing somewhere: a reader may copy zero bytes from it.
+  if (bytes.empty()) return std::string_view("", 0);
   char* at;
   if (bytes.size() > kBlock / 4) {
     at = blocks_.emplace_back(new char[bytes.size()]).get();
