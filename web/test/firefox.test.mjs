@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  makeExampleWorld, makePage, pageUrl, requirePrerequisites, scratch, screenRows, typeLine, waitIdle,
+  launchWith, makeExampleWorld, makePage, pageUrl, requirePrerequisites, scratch, screenRows, typeLine, waitIdle,
 } from './harness.mjs';
 
 const FIREFOX = process.env.VELLUMARK_FIREFOX || '/usr/bin/firefox-esr';
@@ -16,7 +16,7 @@ const dir = scratch();
 
 before(async () => {
   file = makePage(makeExampleWorld(join(dir.dir, 'example')), join(dir.dir, 'example.html'));
-  browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true });
+  browser = await launchWith(puppeteer, { browser: 'firefox', executablePath: FIREFOX, headless: true });
 });
 after(async () => {
   await browser?.close();

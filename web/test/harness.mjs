@@ -69,11 +69,68 @@ export function playInTerminal(folder, lines) {
   return { status: run.status, out: run.stdout.toString('utf8') };
 }
 
-export async function launch(puppeteer) {
-  return puppeteer.launch({
+// Every browser a test file starts is closed when the file's tests are
+// done, whether they passed, failed or timed out: a browser left open keeps
+// node from exiting, and the test would hang until ctest gives up on it.
+// One that does not close in time, and any still running when the process
+// exits, is killed with its whole process group (puppeteer starts it as the
+// group's leader), renderers and helpers included.
+const running = new Set();
+const CLOSE_DEADLINE_MS = 10000;
+
+function killGroup(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch (e) {
+    try { child.kill('SIGKILL'); } catch (e2) { /* already gone */ }
+  }
+}
+
+async function closeOrKill(browser) {
+  const child = browser.process();
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(resolve, CLOSE_DEADLINE_MS); });
+  try {
+    await Promise.race([browser.close().catch(() => {}), late]);
+  } finally {
+    clearTimeout(timer);
+    killGroup(child);
+  }
+}
+
+after(async () => {
+  await Promise.all([...running].map(closeOrKill));
+});
+process.on('exit', () => {
+  for (const browser of running) killGroup(browser.process());
+});
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    for (const browser of running) killGroup(browser.process());
+    process.exit(128 + (signal === 'SIGINT' ? 2 : signal === 'SIGTERM' ? 15 : 1));
+  });
+}
+
+// Any browser, with `options` as puppeteer takes them, closed as above.
+export async function launchWith(puppeteer, options) {
+  const browser = await puppeteer.launch({ handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false, ...options });
+  const child = browser.process();
+  if (child && child.exitCode === null && child.signalCode === null) {
+    running.add(browser);
+    child.once('exit', () => running.delete(browser));
+  }
+  return browser;
+}
+
+export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--mute-audio'];
+
+export async function launch(puppeteer, options = {}) {
+  return launchWith(puppeteer, {
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', '--autoplay-policy=user-gesture-required'],
+    args: [...CHROMIUM_ARGS, '--autoplay-policy=user-gesture-required'],
+    ...options,
   });
 }
 
@@ -95,6 +152,22 @@ export async function openGame(browser, file, { args, context, downloadPath } = 
   await page.goto(pageUrl(file, args));
   await waitIdle(page);
   return { ctx, page, errors };
+}
+
+// Waits until `fn` (run in the page, given `arg`) is true. It polls on a
+// timer, not on animation frames, which a hidden tab never draws; the
+// deadline is generous because a loaded machine can be very slow.
+export async function waitUntil(page, fn, arg, timeout = 60000) {
+  await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+}
+
+// Waits until `file` exists (a download is written under another name and
+// renamed when complete).
+export async function waitForFile(file, timeout = 60000) {
+  for (const end = Date.now() + timeout; !existsSync(file);) {
+    if (Date.now() > end) throw new Error(`${file} did not appear in ${timeout / 1000} s`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
 
 export async function waitIdle(page, timeout = 20000) {

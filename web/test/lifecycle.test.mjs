@@ -4,13 +4,13 @@
 // stops the game and says so.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  CHROMIUM, makeExampleWorld, makePage, openGame, pageUrl, requirePrerequisites, scratch,
-  screenRows, typeLine, waitIdle,
+  CHROMIUM, CHROMIUM_ARGS, launchWith, makeExampleWorld, makePage, openGame, pageUrl,
+  requirePrerequisites, scratch, screenRows, typeLine, waitForFile, waitIdle, waitUntil,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
@@ -22,11 +22,11 @@ before(() => {
 after(() => dir.remove());
 
 // A browser whose storage outlives it, as a phone's does.
-const launchKeeping = (profile, downloadPath) => puppeteer.launch({
+const launchKeeping = (profile, downloadPath) => launchWith(puppeteer, {
   executablePath: CHROMIUM,
   headless: true,
   userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
+  args: CHROMIUM_ARGS,
 }).then(async (browser) => {
   if (downloadPath) {
     const session = await browser.target().createCDPSession();
@@ -68,7 +68,7 @@ test('frozen and killed while holding the newspaper, the next open finds it at t
   // The download while holding it has it put down, and the front step kept.
   await page.click('#download');
   const tar = join(downloads, 'example.tar');
-  for (let i = 0; i < 200 && !existsSync(tar); ++i) await new Promise((r) => setTimeout(r, 50));
+  await waitForFile(tar);
   const unpacked = join(dir.dir, 'unpacked');
   mkdirSync(unpacked);
   execFileSync('tar', ['-xf', tar, '-C', unpacked]);
@@ -81,7 +81,7 @@ test('frozen and killed while holding the newspaper, the next open finds it at t
   // Another tab in front hides this one; then it is frozen, and the
   // browser killed.
   await hide(page);
-  await page.waitForFunction(() => window.vellumark.saved() &&
+  await waitUntil(page, () => window.vellumark.saved() &&
     /NEWSPAPER/.test(String.fromCharCode(...window.vellumark.files().get('Fronstep.wpd'))));
   const session = await page.createCDPSession();
   await session.send('Page.setWebLifecycleState', { state: 'frozen' });
@@ -105,16 +105,16 @@ test('frozen and killed while holding the newspaper, the next open finds it at t
 });
 
 test('a hidden page shown again goes on with the same run, and nothing is doubled', { timeout: 120000 }, async () => {
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
+  const browser = await launchWith(puppeteer, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
   const { page } = await openGame(browser, file);
   await typeLine(page, 's');
   await typeLine(page, 's');
   await typeLine(page, 'take newspaper');
   await hide(page);
-  await page.waitForFunction(() => window.vellumark.saved() &&
+  await waitUntil(page, () => window.vellumark.saved() &&
     /NEWSPAPER/.test(String.fromCharCode(...window.vellumark.files().get('Fronstep.wpd'))));
   await page.bringToFront();
-  await page.waitForFunction(() => window.vellumark.saved() &&
+  await waitUntil(page, () => window.vellumark.saved() &&
     !/NEWSPAPER/.test(String.fromCharCode(...window.vellumark.files().get('Fronstep.wpd'))));
   await typeLine(page, 'n');
   await typeLine(page, 'drop');               // in the front hall
@@ -126,7 +126,7 @@ test('a hidden page shown again goes on with the same run, and nothing is double
 });
 
 test('a failed save stops the game, says so, and offers the download until it works again', { timeout: 120000 }, async () => {
-  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
+  const browser = await launchWith(puppeteer, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
   const ctx = await browser.createBrowserContext();
   const page = await ctx.newPage();
   // The browser's storage refuses writes while `failSaves` is set, as a
@@ -158,7 +158,7 @@ test('a failed save stops the game, says so, and offers the download until it wo
 
   // Still failing: it says so again, and still waits.
   await page.click('#save-retry');
-  await page.waitForFunction(() => /failed again/.test(document.getElementById('save-problem-text').textContent));
+  await waitUntil(page, () => /failed again/.test(document.getElementById('save-problem-text').textContent));
   assert.match(await screenText(page), /You are in a small hall/);
 
   // Saving works again: the change is kept and the game goes on.
@@ -179,8 +179,14 @@ test('a failed save stops the game, says so, and offers the download until it wo
   assert.match(await page.$eval('#status', (e) => e.textContent), /without saving/);
   await page.focus('#screen textarea');
   await page.keyboard.type('look\r');
-  await page.waitForFunction(() => window.vellumark.term.buffer.active.getLine(0) !== null);
-  await new Promise((r) => setTimeout(r, 500));
+  // Shown once the game has answered; if it never is, the match below says
+  // what the screen held instead.
+  await waitUntil(page, () => {
+    const b = window.vellumark.term.buffer.active;
+    let rows = '';
+    for (let i = 0; i < 25; ++i) rows += b.getLine(b.baseY + i).translateToString(true) + '\n';
+    return /BOWLINGBALL/.test(rows);
+  }).catch(() => {});
   assert.match(await screenText(page), /BOWLINGBALL/);
   await browser.close();
 });

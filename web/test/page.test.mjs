@@ -9,7 +9,7 @@ import { test } from 'node:test';
 
 import {
   env, examplePageFixture, makeExampleWorld, makePage, pageUrl, requirePrerequisites, screenRows,
-  typeLine, waitIdle,
+  typeLine, waitIdle, waitUntil,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
@@ -104,7 +104,8 @@ test('a second tab of the same world waits until the first is closed, or takes o
   await third.waitForSelector('#lock:not([hidden])');
   await third.click('#take-over');
   await waitIdle(third);
-  await second.waitForFunction(() => /now played in another tab/.test(document.getElementById('lock-text').textContent));
+  // `second` is behind `third` now: hidden, so it draws no frames.
+  await waitUntil(second, () => /now played in another tab/.test(document.getElementById('lock-text').textContent));
   await typeLine(third, 's');
   assert.match((await screenRows(third)).join('\n'), /small hall/);
   await ctx.close();

@@ -3,13 +3,13 @@
 // published world.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
 import {
   examplePageFixture, openGame, playInTerminal, requirePrerequisites, screenRows, typeLine,
-  waitEnded, waitIdle,
+  waitEnded, waitForFile, waitIdle,
 } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
@@ -51,8 +51,7 @@ test('the downloaded world plays in the terminal game', async () => {
   await waitEnded(page);
   await page.click('#download');
   const tar = join(downloads, 'example.tar');
-  for (let i = 0; i < 200 && !existsSync(tar); ++i) await new Promise((r) => setTimeout(r, 50));
-  assert.ok(existsSync(tar), 'the download arrived');
+  await waitForFile(tar);
 
   const unpacked = join(fx.dir.dir, 'unpacked');
   mkdirSync(unpacked);
