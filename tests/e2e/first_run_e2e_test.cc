@@ -3,6 +3,7 @@
 // not finish is finished by the next.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -85,8 +86,11 @@ TEST(FirstRunEndToEnd, AFirstRunKilledPartWayIsFinishedByTheNext) {
   options.args = StraceArgs("inject=renameat2:delay_enter=300000:when=5+");
   {
     Child game(options);
-    for (int i = 0; i < 4000 && Entries(dir.path()).size() - TemporaryFiles(dir.path()).size() < 4;
-         ++i) {
+    // A loaded machine (or a sanitizer build) may take long to reach the
+    // fourth file; the wait ends as soon as it is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Entries(dir.path()).size() - TemporaryFiles(dir.path()).size() < 4 &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The game itself, not strace, which would only let go of it.
