@@ -7,15 +7,15 @@
 #include <random>
 #include <string>
 
-#include "host/clock.h"
-#include "host/disk.h"
-#include "posix/real_disk.h"
-#include "host/program_runner.h"
-#include "screen/scripted_console.h"
-#include "host/speaker.h"
 #include "files/config.h"
 #include "game/game.h"
+#include "host/clock.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "play/lifecycle.h"
+#include "posix/real_disk.h"
+#include "screen/scripted_console.h"
 
 namespace vellumark {
 namespace {

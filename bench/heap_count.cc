@@ -26,7 +26,8 @@ void* Take(std::size_t size) {
 
 void Give(void* block) noexcept {
   if (block == nullptr) return;
-  if (counting.load(std::memory_order_relaxed)) held -= static_cast<std::int64_t>(malloc_usable_size(block));
+  if (counting.load(std::memory_order_relaxed))
+    held -= static_cast<std::int64_t>(malloc_usable_size(block));
   std::free(block);
 }
 
@@ -61,4 +62,6 @@ void operator delete[](void* block) noexcept { vellumark::bench::Give(block); }
 void operator delete(void* block, std::size_t) noexcept { vellumark::bench::Give(block); }
 void operator delete[](void* block, std::size_t) noexcept { vellumark::bench::Give(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { vellumark::bench::Give(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { vellumark::bench::Give(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  vellumark::bench::Give(block);
+}

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "host/clock.h"
 #include "host/disk.h"
-#include "posix/real_disk.h"
 #include "host/program_runner.h"
 #include "host/speaker.h"
-#include "posix/transcript_console.h"
-#include "game/game.h"
 #include "play/lifecycle.h"
+#include "posix/real_disk.h"
+#include "posix/transcript_console.h"
 
 namespace vellumark {
 namespace {
@@ -55,7 +55,8 @@ class World {
       files_.push_back((path_ / (PositionName(i) + ".wpd")).string());
     }
     std::ofstream(path_ / "VelCFG.wpd", std::ios::binary)
-        << "1\r\n" << PositionName(0) << "\r\n0\r\nANGELFEATHER\r\nBROOMSTICK\r\n";
+        << "1\r\n"
+        << PositionName(0) << "\r\n0\r\nANGELFEATHER\r\nBROOMSTICK\r\n";
     script_ = path_.string() + ".script";
     std::ofstream script(script_, std::ios::binary);
     for (int i = 0; i < kMoves; ++i) script << "n\n";
@@ -125,7 +126,8 @@ void BM_ScriptedPlay(benchmark::State& state) {
     }
   }
   close(sink);
-  state.counters["turns"] = benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["turns"] =
+      benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScriptedPlay)->Unit(benchmark::kMillisecond);
 
@@ -145,8 +147,8 @@ void BM_ScriptedPlayFloor(benchmark::State& state) {
   char buffer[4096];
   for (auto _ : state) {
     for (int move = 1; move <= kMoves; ++move) {
-      const int fd = open(world.files()[static_cast<std::size_t>(move % kPositions)].c_str(),
-                          O_RDONLY);
+      const int fd =
+          open(world.files()[static_cast<std::size_t>(move % kPositions)].c_str(), O_RDONLY);
       if (fd < 0) {
         state.SkipWithError("a position file cannot be opened");
         close(sink);
@@ -163,7 +165,8 @@ void BM_ScriptedPlayFloor(benchmark::State& state) {
     }
   }
   close(sink);
-  state.counters["turns"] = benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["turns"] =
+      benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScriptedPlayFloor)->Unit(benchmark::kMillisecond);
 

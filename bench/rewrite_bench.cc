@@ -15,11 +15,11 @@
 #include "host/clock.h"
 #include "host/disk.h"
 #include "host/program_runner.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "items/items.h"
 #include "location/room.h"
 #include "posix/real_disk.h"
+#include "screen/scripted_console.h"
 
 namespace vellumark {
 namespace {
@@ -64,7 +64,8 @@ void BM_TakeHoldsTheLock(benchmark::State& state) {
   const auto room = static_cast<Room>(state.range(0));
   const std::string line2 = room == kOneMegabyte ? std::string(1'000'000, 'd') : "A small room.";
   std::ofstream(folder / "Start.wpd", std::ios::binary)
-      << "Start\r\n" << line2 << "\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP KEYS\r\n";
+      << "Start\r\n"
+      << line2 << "\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP KEYS\r\n";
   if (room == kHuge) {
     const int fd = ::open((folder / "Start.wpd").c_str(), O_WRONLY);
     if (fd < 0 || ::ftruncate(fd, off_t{20} << 30) != 0) state.SkipWithError("no sparse file");

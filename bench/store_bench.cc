@@ -20,11 +20,11 @@
 
 #include "host/clock.h"
 #include "host/disk.h"
-#include "posix/real_disk.h"
 #include "host/program_runner.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "location/room.h"
+#include "posix/real_disk.h"
+#include "screen/scripted_console.h"
 #include "store/name_index.h"
 #include "store/position_store.h"
 
@@ -155,7 +155,8 @@ void LoadPositions(benchmark::State& state, bool present, Moment moment, bool wa
       state.PauseTiming();
       EditorSave(world);
       state.ResumeTiming();
-    } else if (moment == Moment::kAfterAWrite && next % 256 == 0 && Since(written) > kWithinTheWrite) {
+    } else if (moment == Moment::kAfterAWrite && next % 256 == 0 &&
+               Since(written) > kWithinTheWrite) {
       state.PauseTiming();
       ChangeUnwatched(world, player, misses, true);
       written = std::chrono::steady_clock::now();
@@ -168,9 +169,7 @@ void LoadPositions(benchmark::State& state, bool present, Moment moment, bool wa
   if (player.game.Position == player.game.Oldposition && present) state.SkipWithError("not found");
 }
 
-void BM_GetRoomHit(benchmark::State& state) {
-  LoadPositions(state, true, Moment::kSettled, true);
-}
+void BM_GetRoomHit(benchmark::State& state) { LoadPositions(state, true, Moment::kSettled, true); }
 void BM_GetRoomMiss(benchmark::State& state) {
   LoadPositions(state, false, Moment::kSettled, true);
 }
@@ -289,14 +288,10 @@ void BM_NameIndexAssign(benchmark::State& state) {
 // so that every size meets the machine's busy moments alike; the repetitions
 // of each column are summed up as their minimum, median and maximum.
 void Spread(benchmark::internal::Benchmark* b) {
-  b->ComputeStatistics("min",
-                          [](const std::vector<double>& v) {
-                            return *std::min_element(v.begin(), v.end());
-                          })
-      ->ComputeStatistics("max",
-                          [](const std::vector<double>& v) {
-                            return *std::max_element(v.begin(), v.end());
-                          })
+  b->ComputeStatistics(
+       "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics(
+          "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
       ->Unit(benchmark::kMicrosecond);
 }
 

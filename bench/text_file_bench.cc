@@ -13,10 +13,11 @@ namespace vellumark {
 namespace {
 
 std::string Room(const char* end, std::size_t first_line) {
-  std::string text = "Cellar {DARK} READ*Diary   ?Hideout  @Kitchen" + std::string(first_line, 'x') + end;
-  for (const char* line : {"A damp cellar. Barrels line the walls,",
-                           "and a diary lies open on one of them.", "", "", "Kitchen", "", "", "",
-                           "Kitchen", "", "DIARY CANDLE"}) {
+  std::string text =
+      "Cellar {DARK} READ*Diary   ?Hideout  @Kitchen" + std::string(first_line, 'x') + end;
+  for (const char* line :
+       {"A damp cellar. Barrels line the walls,", "and a diary lies open on one of them.", "", "",
+        "Kitchen", "", "", "", "Kitchen", "", "DIARY CANDLE"}) {
     text += std::string(line) + end;
   }
   return text;

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "heap_count.h"
-
 #include "host/memory_disk.h"
+#include "support/world_fixture.h"
 #include "world/check.h"
 #include "world/folder.h"
 #include "world/map.h"
 #include "world/walk.h"
-#include "support/world_fixture.h"
 
 namespace vellumark::world {
 namespace {
@@ -50,10 +49,9 @@ MemoryDisk Unreachable(int positions) {
 void Spread(benchmark::internal::Benchmark* b) {
   b->ComputeStatistics("min", [](const std::vector<double>& v) {
      return *std::min_element(v.begin(), v.end());
-   })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) {
-        return *std::max_element(v.begin(), v.end());
-      });
+   })->ComputeStatistics("max", [](const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+  });
 }
 
 // One more check, counted: the most the heap holds while the world is read,
@@ -90,7 +88,12 @@ void BM_CheckAGrid(benchmark::State& state) {
 BENCHMARK(BM_CheckAGrid)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 // About 1,000, 10,000 and 100,000 rooms: a position costs the same in each.
 BENCHMARK(BM_CheckAGrid)
-    ->Arg(32)->Arg(100)->Arg(316)->Iterations(1)->Apply(Spread)->Unit(benchmark::kMillisecond);
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(316)
+    ->Iterations(1)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CheckUnreachable(benchmark::State& state) {
   MemoryDisk disk = Unreachable(static_cast<int>(state.range(0)));
@@ -99,7 +102,11 @@ void BM_CheckUnreachable(benchmark::State& state) {
   CountHeap(state, disk, state.range(0));
 }
 BENCHMARK(BM_CheckUnreachable)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Apply(Spread)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MapTheExampleWorld(benchmark::State& state) {
   MemoryDisk disk = ExampleWorld();

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "host/disk.h"
-#include "posix/real_disk.h"
-#include "host/program_runner.h"
-#include "screen/scripted_console.h"
-#include "host/speaker.h"
 #include "fuzz_check.h"
 #include "game/game.h"
+#include "host/disk.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "play/lifecycle.h"
+#include "posix/real_disk.h"
+#include "screen/scripted_console.h"
 
 // The world folder is rebuilt for every input, and the game syncs each file
 // it writes; durability is not what is tested here, and syncing would bring
@@ -60,21 +60,20 @@ const std::vector<FixtureFile>& Fixture() {
        {"Start {NW} &OPEN ?Cellar  @North   READ*Book", "You stand at the start.", "", "", "",
         "North", "Cellar", "Dark", "../Out", "Heaven", "/Out", "LAMP KEYS"}},
       {"North.wpd",
-       {"North {TOGGLE} %TC(Back-White)% {FLUTE}", "A cold wind.", "", "", "", "", "Start", "",
-        "", "", "", "ANGELFEATHER"}},
+       {"North {TOGGLE} %TC(Back-White)% {FLUTE}", "A cold wind.", "", "", "", "", "Start", "", "",
+        "", "", "ANGELFEATHER"}},
       {"Cellar.wpd",
-       {"Cellar FINISH {BAD} %TC(Red)%", "Damp walls.", "", "", "", "Start", "", "", "", "",
-        "", "BROOMSTICK"}},
+       {"Cellar FINISH {BAD} %TC(Red)%", "Damp walls.", "", "", "", "Start", "", "", "", "", "",
+        "BROOMSTICK"}},
       {"Book.wpd",
-       {"Book *Start        @Start", "A page of a book.", "Read on.", "", "", "", "", "", "",
-        "", "", ""}},
+       {"Book *Start        @Start", "A page of a book.", "Read on.", "", "", "", "", "", "", "",
+        "", ""}},
       {"Dark.wpd",
-       {"Dark {DARK} {MIGHTY}", "It is dark here", "and words come", "one by one", "#end", "",
-        "", "", "Start", "", "", "BIBLE"}},
+       {"Dark {DARK} {MIGHTY}", "It is dark here", "and words come", "one by one", "#end", "", "",
+        "", "Start", "", "", "BIBLE"}},
       {"Heaven.wpd",
        {"Heaven {LIGHT} FINISH", "Clouds.", "", "", "", "", "", "", "", "", "Start", ""}},
-      {"Hell.wpd",
-       {"Hell {BAD} *Start", "Fire.", "", "", "", "", "", "", "", "Heaven", "", ""}},
+      {"Hell.wpd", {"Hell {BAD} *Start", "Fire.", "", "", "", "", "", "", "", "Heaven", "", ""}},
       {"Building.wpd",
        {"Building", "A small building.", "", "", "", "", "", "", "", "", "", "FOOD"}},
   };

@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <string>
 
-#include "text/bounded.h"
+#include "files/config.h"
+#include "fuzz_check.h"
+#include "game/game.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
+#include "screen/scripted_console.h"
+#include "text/bounded.h"
 #include "text/text_file.h"
-#include "files/config.h"
-#include "fuzz_check.h"
-#include "game/game.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "text/characters.h"
-#include "host/console.h"
-#include "screen/line_editor.h"
-#include "posix/line_source.h"
-#include "screen/screen.h"
 #include "fuzz_check.h"
+#include "host/console.h"
+#include "posix/line_source.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "text/characters.h"
 
 namespace {
 

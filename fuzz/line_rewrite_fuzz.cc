@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "text/line_layout.h"
 #include "text/text_file.h"
-#include "fuzz_check.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(changed->substr(span.begin + text.size()) == bytes.substr(span.end));
   } else {
     FUZZ_CHECK(changed->substr(0, layout.text_end) == bytes.substr(0, layout.text_end));
-    FUZZ_CHECK(std::string_view(*changed).ends_with(std::string_view(bytes).substr(layout.text_end)));
+    FUZZ_CHECK(
+        std::string_view(*changed).ends_with(std::string_view(bytes).substr(layout.text_end)));
   }
   return 0;
 }

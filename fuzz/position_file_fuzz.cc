@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <string>
 
-#include "text/characters.h"
+#include "fuzz_check.h"
+#include "game/game.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
-#include "fuzz_check.h"
 #include "location/display.h"
 #include "location/room.h"
-#include "game/game.h"
+#include "screen/scripted_console.h"
+#include "text/characters.h"
 
 namespace {
 

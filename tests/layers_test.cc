@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first.
-const std::vector<std::string> kLayers = {"host", "text", "screen", "store", "game",  "location", "files", "items",
-                                          "builder", "play",  "world",    "web",   "posix",
-                                          "main"};
+const std::vector<std::string> kLayers = {"host",     "text",  "screen", "store",   "game",
+                                          "location", "files", "items",  "builder", "play",
+                                          "world",    "web",   "posix",  "main"};
 
 const std::regex kFolderInclude(R"re(^\s*#\s*include\s+"([a-z_]+)/([a-z0-9_]+)\.h")re");
 const std::regex kSystemInclude(
@@ -61,7 +61,9 @@ int Rank(const std::string& folder) {
 }
 
 // The second part of a path: "play" of "src/play/command.cc".
-std::string FolderOf(const std::string& file) { return std::next(fs::path(file).begin())->string(); }
+std::string FolderOf(const std::string& file) {
+  return std::next(fs::path(file).begin())->string();
+}
 
 bool IsTest(const std::string& file) { return file.ends_with("_test.cc"); }
 
@@ -85,7 +87,8 @@ TEST(Layers, EveryFolderIncludesOnlyItselfAndFoldersBelow) {
     const std::string target = m[1];
     ASSERT_GE(Rank(folder), 0) << inc.file << ": a folder the layers do not name";
     if (target == "support") {
-      EXPECT_TRUE(IsTest(inc.file)) << inc.file << ":" << inc.line << ": test support in the product";
+      EXPECT_TRUE(IsTest(inc.file))
+          << inc.file << ":" << inc.line << ": test support in the product";
       continue;
     }
     ASSERT_GE(Rank(target), 0) << inc.file << ":" << inc.line << ": " << inc.text;
@@ -153,7 +156,8 @@ TEST(Layers, FindCircleSeesACircleAndNoneInATree) {
 
 TEST(Layers, OnlyThePlatformFolderIncludesOperatingSystemHeaders) {
   for (const Include& inc : Includes("src", kSystemInclude)) {
-    EXPECT_EQ(inc.file.rfind("src/posix/", 0), 0u) << inc.file << ":" << inc.line << ": " << inc.text;
+    EXPECT_EQ(inc.file.rfind("src/posix/", 0), 0u)
+        << inc.file << ":" << inc.line << ": " << inc.text;
   }
 }
 

@@ -45,8 +45,8 @@ TEST(BuilderGame, ALinkWrittenWithZmodifyLeadsThereNextTurn) {
 TEST(BuilderGame, OnlyPromptLinesGoIntoTheHistory) {
   Harness h;
   MakeWorld(h);
-  h.console.AddInputs({"look", "", "zmodify", "", "6 Cellar", "Cellar", "pray", "nobody", "",
-                       "n", "Q"});
+  h.console.AddInputs(
+      {"look", "", "zmodify", "", "6 Cellar", "Cellar", "pray", "nobody", "", "n", "Q"});
   EXPECT_EQ(h.Run(), 0);
   EXPECT_EQ(h.console.kept_lines, (std::vector<std::string>{"look", "zmodify", "pray", "n", "Q"}));
 }
@@ -73,8 +73,8 @@ TEST(BuilderGame, NoAnswerInADialogueEndsTheRun) {
     h.console.AddInputs(c.input);
     EXPECT_EQ(h.Run(), 0);
     EXPECT_FALSE(Shows(h, "Runtime error"));
-    EXPECT_EQ(h.Files(), (std::vector<std::string>{"Hall.wpd", "Start.wpd", "VelCFG.wpd",
-                                                   "VelLOG.wpd"}));
+    EXPECT_EQ(h.Files(),
+              (std::vector<std::string>{"Hall.wpd", "Start.wpd", "VelCFG.wpd", "VelLOG.wpd"}));
     // Put down again as the run ended.
     EXPECT_EQ(h.Lines("Start.wpd").at(11), " LAMP");
     EXPECT_EQ(h.Lines("Hall.wpd"), kHall);
@@ -96,13 +96,20 @@ TEST(BuilderGame, NoBuilderPutsAnItemInTwoFiles) {
       {"ZWRITEBOOK asked twice",
        {"ZWRITEBOOK", "Page1", "a", "b", "c", "d", "Page2", "n", "Page1", "a", "b", "c", "d",
         "Page2", "y"},
-       "Page1.wpd", true},
-      {"ZJUSTLIKE of here", {"ZJUSTLIKE", "memo", "Start", "", "Copy"}, "Copy.wpd", true},
-      {"ZJUSTLIKE of a missing room", {"ZJUSTLIKE", "memo", "Nowhere", "", "Copy"}, "Copy.wpd",
+       "Page1.wpd",
        true},
-      {"ZJUSTLIKE of a room without items", {"ZJUSTLIKE", "memo", "Hall", "", "Copy"}, "Copy.wpd",
+      {"ZJUSTLIKE of here", {"ZJUSTLIKE", "memo", "Start", "", "Copy"}, "Copy.wpd", true},
+      {"ZJUSTLIKE of a missing room",
+       {"ZJUSTLIKE", "memo", "Nowhere", "", "Copy"},
+       "Copy.wpd",
+       true},
+      {"ZJUSTLIKE of a room without items",
+       {"ZJUSTLIKE", "memo", "Hall", "", "Copy"},
+       "Copy.wpd",
        false},
-      {"ZMAKEFIVE", {"ZMAKEFIVE", "Tower", "Tower", "a", "b", "c", "d", "y", "", ""}, "Tower1.wpd",
+      {"ZMAKEFIVE",
+       {"ZMAKEFIVE", "Tower", "Tower", "a", "b", "c", "d", "y", "", ""},
+       "Tower1.wpd",
        false},
   };
   const std::vector<std::string> start = Room("Start", {"", "Hall"}, "NEWSPAPER KEYS", {"Here."});

@@ -1,6 +1,4 @@
 // The builders in a real folder, where a typed name could reach a subfolder.
-#include "builder/builders.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/builders.h"
 #include "builder/make_five.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
@@ -40,8 +39,19 @@ Game& StandAt(Harness& h, const std::string& position, const std::vector<std::st
 
 // One ZBUILD pass, up to the question.
 std::vector<std::string> AtticPass(const std::string& file = "Attic") {
-  return {"Attic {DARK}", file, "Low beams.", "A round window.", "", "Dust everywhere.", "Roof",
-          "",             "",   "",           "",                "Hall", "TRUNK"};
+  return {"Attic {DARK}",
+          file,
+          "Low beams.",
+          "A round window.",
+          "",
+          "Dust everywhere.",
+          "Roof",
+          "",
+          "",
+          "",
+          "",
+          "Hall",
+          "TRUNK"};
 }
 
 // A name that cannot be a file is found out when it is typed: the builder
@@ -54,13 +64,18 @@ TEST(Builders, AskAgainForANameThatCannotBeAFile) {
     std::vector<std::string> after;   // typed after it
     std::vector<std::string> files;   // written, besides Hall and Cellar
   } builders[] = {
-      {"ZBUILD", BuildRoom, {"Attic {DARK}"},
+      {"ZBUILD",
+       BuildRoom,
+       {"Attic {DARK}"},
        {"Low beams.", "A round window.", "", "Dust everywhere.", "Roof", "", "", "", "", "Hall",
         "TRUNK", "y"},
        {"Attic.wpd"}},
       {"ZWRITEBOOK", WriteBook, {}, {"Chapter one.", "", "", "", "Page2", "y"}, {"Attic.wpd"}},
       {"ZJUSTLIKE", JustLike, {"memo", "Cellar", ""}, {}, {"Attic.wpd"}},
-      {"ZMAKEFIVE", MakeFive, {"The Tall Tower"}, {"Alpha", "Beta", "Gamma", "Delta", "y", "", ""},
+      {"ZMAKEFIVE",
+       MakeFive,
+       {"The Tall Tower"},
+       {"Alpha", "Beta", "Gamma", "Delta", "y", "", ""},
        {"Attic1.wpd", "Attic2.wpd", "Attic3.wpd", "Attic4.wpd", "Attic5.wpd"}},
   };
   struct Name {
@@ -75,7 +90,8 @@ TEST(Builders, AskAgainForANameThatCannotBeAFile) {
   for (const Builder& b : builders) {
     std::vector<Name> tried(std::begin(names), std::end(names));
     // Only 8 characters count: the five names of a long base are one file.
-    if (b.run == MakeFive) tried.push_back({"Lighthse", "Only 8 characters of a name count: type a shorter one."});
+    if (b.run == MakeFive)
+      tried.push_back({"Lighthse", "Only 8 characters of a name count: type a shorter one."});
     for (const Name& name : tried) {
       SCOPED_TRACE(std::string(b.what) + " '" + name.typed + "'");
       testing::RealFolderHarness h;

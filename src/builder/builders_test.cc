@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "builder/make_five.h"
 #include "host/memory_disk.h"
 #include "host/run_end.h"
-#include "builder/make_five.h"
-#include "support/harness.h"
 #include "location/room.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {
@@ -180,18 +180,26 @@ TEST(Builders, NameTheFilesTheAnswerWouldReplace) {
     std::string shown;  // right before the question
     std::vector<std::string> replaced;
   } cases[] = {
-      {"ZBUILD over 8 significant characters", BuildRoom, AtticPass("Fronhallway"),
-       "\nThis replaces the file Fronhall.wpd\nIs Room OK ?\n", {"Fronhall.wpd"}},
+      {"ZBUILD over 8 significant characters",
+       BuildRoom,
+       AtticPass("Fronhallway"),
+       "\nThis replaces the file Fronhall.wpd\nIs Room OK ?\n",
+       {"Fronhall.wpd"}},
       {"ZBUILD of a new name", BuildRoom, AtticPass("Attic"), "\n\nIs Room OK ?\n", {}},
-      {"ZMAKEFIVE over a chain", MakeFive,
+      {"ZMAKEFIVE over a chain",
+       MakeFive,
        {"The Tall Tower", "Tower", "Alpha", "Beta", "Gamma", "Delta"},
        "\nThis replaces the file Tower2.wpd\nThis replaces the file TOWER5.wpd\n"
        "Is Basic Room OK ?\n",
        {"Tower2.wpd", "TOWER5.wpd"}},
-      {"ZWRITEBOOK over a room", WriteBook,
+      {"ZWRITEBOOK over a room",
+       WriteBook,
        {"cellar", "Chapter one.", "", "", "", "Page2"},
-       "\nThis replaces the file Cellar.wpd\nIs Page OK ?\n", {"Cellar.wpd"}},
-      {"ZJUSTLIKE onto a room", JustLike, {"memo", "Hall", "", "Cellar"},
+       "\nThis replaces the file Cellar.wpd\nIs Page OK ?\n",
+       {"Cellar.wpd"}},
+      {"ZJUSTLIKE onto a room",
+       JustLike,
+       {"memo", "Hall", "", "Cellar"},
        "Cellar\nThis will be saved as Cellar.wpd for ease of editing in any text editor\n"
        "Items are not copied: line 12 stays empty.\n"
        "This replaces the file Cellar.wpd\nReplace it ?\n",
@@ -334,16 +342,41 @@ TEST(Builders, AFileOfTheSameNameMadeMeanwhileIsNeverTwinned) {
     std::vector<std::string> second_answer;
     bool replaced;
   } cases[] = {
-      {"ZBUILD, confirmed", BuildRoom, AtticPass("Kitchen"), "Is Room OK ?", "KITCHEN.wpd", {"y"},
+      {"ZBUILD, confirmed",
+       BuildRoom,
+       AtticPass("Kitchen"),
+       "Is Room OK ?",
+       "KITCHEN.wpd",
+       {"y"},
        true},
-      {"ZBUILD, refused", BuildRoom, AtticPass("Kitchen"), "Is Room OK ?", "KITCHEN.wpd", {"n"},
+      {"ZBUILD, refused",
+       BuildRoom,
+       AtticPass("Kitchen"),
+       "Is Room OK ?",
+       "KITCHEN.wpd",
+       {"n"},
        false},
-      {"ZWRITEBOOK", WriteBook, PagePass("Kitchen", "Page2"), "Is Page OK ?", "kitchen.WPD", {"t"},
+      {"ZWRITEBOOK",
+       WriteBook,
+       PagePass("Kitchen", "Page2"),
+       "Is Page OK ?",
+       "kitchen.WPD",
+       {"t"},
        true},
-      {"ZJUSTLIKE", JustLike, {"memo", "Hall", "", "Kitchen"}, "Replace it ?", "KITCHEN.wpd",
-       {"y"}, true},
-      {"ZMAKEFIVE", MakeFive, {"Tower", "Kitch", "a", "b", "c", "d"}, "Is Basic Room OK ?",
-       "KITCH3.wpd", {"y"}, true},
+      {"ZJUSTLIKE",
+       JustLike,
+       {"memo", "Hall", "", "Kitchen"},
+       "Replace it ?",
+       "KITCHEN.wpd",
+       {"y"},
+       true},
+      {"ZMAKEFIVE",
+       MakeFive,
+       {"Tower", "Kitch", "a", "b", "c", "d"},
+       "Is Basic Room OK ?",
+       "KITCH3.wpd",
+       {"y"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,8 +452,8 @@ TEST(WriteBook, WritesAPageThatReadsOnAndLinksBack) {
       "READ TO..Page2\n";
   EXPECT_EQ(Head(h.console.Transcript(), dialogue), dialogue);
   EXPECT_NE(h.console.Transcript().find("\nTo be saved as : Page1.wpd\n\n"
-                                           "Items are not copied: line 12 stays empty.\n"
-                                           "Is Page OK ?\ny\n"),
+                                        "Items are not copied: line 12 stays empty.\n"
+                                        "Is Page OK ?\ny\n"),
             std::string::npos);
 
   // The blanks keep the READ target clear of the back link.

@@ -9,7 +9,8 @@
 namespace vellumark {
 
 void WriteSavedAs(Game& g) {
-  WriteLn(g, "This will be saved as " + g.FileName.str() + ".wpd for ease of editing in any text editor");
+  WriteLn(g, "This will be saved as " + g.FileName.str() +
+                 ".wpd for ease of editing in any text editor");
 }
 
 bool Confirmed(Game& g) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "builder/dialogue.h"
-#include "text/text_file.h"
 #include "location/rewrite.h"
 #include "location/room.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 namespace {
@@ -52,7 +52,8 @@ void ZeeOut(Game& g) {
   Trace(g, "ZeeOut");
   WriteLn(g);
   WriteLn(g, "Linenumbers do not appear in the File");
-  for (LineNumber n : Lines(1, 12)) WriteLn(g, std::string(kLineLabels[n.index()]) + g.Line(n).str());
+  for (LineNumber n : Lines(1, 12))
+    WriteLn(g, std::string(kLineLabels[n.index()]) + g.Line(n).str());
   WriteLn(g, "You are Viewing Position = " + g.Position.str());
   WriteLn(g, "Look: if Item in Line12, goto ?word on Line1");
   WriteLn(g, "Read: if READ in Line1, goto *word Line1");

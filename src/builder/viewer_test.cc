@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/run_end.h"
-#include "support/harness.h"
 #include "location/room.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {
@@ -147,8 +147,8 @@ TEST(ModifyLine, ShowsMemoPositionAndTheOldTextBeforeAskingForTheNew) {
 // A word, or a number that is no line of the record, gets one line saying
 // what is wanted and the question again; nothing is written meanwhile.
 TEST(ModifyLine, AWrongAnswerAsksAgain) {
-  for (const char* answer : {"x", "north", "6x", "  Cellar 6", "0", "13", "-1", "65542",
-                             "-65530", "$10006", "$FFFF", "99999999999999999999006"}) {
+  for (const char* answer : {"x", "north", "6x", "  Cellar 6", "0", "13", "-1", "65542", "-65530",
+                             "$10006", "$FFFF", "99999999999999999999006"}) {
     SCOPED_TRACE(answer);
     Harness h;
     h.WritePosition("Hall.wpd", kHall);
@@ -185,7 +185,8 @@ TEST(ModifyLine, AnEmptyAnswerChangesNothing) {
     EXPECT_FALSE(g.NoWayPending);
     EXPECT_EQ(h.console.pending_input(), 1u);
     const std::string out = h.console.Transcript();
-    EXPECT_EQ(out.substr(out.find("Line to Modify: ")), "Line to Modify: " + std::string(answer) + "\n");
+    EXPECT_EQ(out.substr(out.find("Line to Modify: ")),
+              "Line to Modify: " + std::string(answer) + "\n");
   }
 }
 

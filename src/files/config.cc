@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "host/run_end.h"
-#include "text/text_file.h"
 #include "files/config_text.h"
 #include "files/example_world.h"
 #include "files/world_files.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 namespace {
@@ -50,8 +50,12 @@ void CheckForFiles(Game& g, FileKind kind) {
   Trace(g, "CheckForFiles");
   // Only looks: a missing file is handled where it is needed.
   switch (kind) {
-    case FileKind::kConfig: g.store.OpenRead(kConfigName); break;
-    case FileKind::kLog: g.store.OpenRead(kLogName); break;
+    case FileKind::kConfig:
+      g.store.OpenRead(kConfigName);
+      break;
+    case FileKind::kLog:
+      g.store.OpenRead(kLogName);
+      break;
   }
 }
 

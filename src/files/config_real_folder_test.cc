@@ -1,7 +1,5 @@
 // The configuration file in a real folder, where its name can hold what is
 // not a file.
-#include "files/config.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/config.h"
 #include "support/real_folder.h"
 
 namespace vellumark {

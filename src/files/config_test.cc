@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/run_end.h"
 #include "host/memory_disk_double.h"
+#include "host/run_end.h"
 #include "support/harness.h"
 
 namespace vellumark {
@@ -113,7 +113,9 @@ TEST(FirstRun, NeverReplacesAFileThatExists) {
     const char* screen;
   } cases[] = {
       {"a start of the user's", {{"start.wpd", start}}, 3, "This folder holds a world"},
-      {"a start and a log", {{"start.wpd", start}, {"VELLOG.WPD", log}}, 3,
+      {"a start and a log",
+       {{"start.wpd", start}, {"VELLOG.WPD", log}},
+       3,
        "This folder holds a world"},
       {"a log only", {{"VELLOG.WPD", log}}, 34, "A small example set"},
       {"a file that is no position", {{"notes.txt", start}}, 35, "A small example set"},
@@ -157,17 +159,17 @@ TEST(GetConfig, ReadsTheFiveDataLinesByTheNumberRules) {
        "Start", 600, "WIN", "LOSE"},
       {"blanks and a word around the number", "1\r\nRoad\r\n  25  word\r\nW\r\nL\r\n", 1, "Road",
        25, "W", "L"},
-      {"text lines as they stand", "1\r\n Road  \r\n0\r\nangelfeather \r\n\r\n", 1, " Road  ",
-       0, "angelfeather ", ""},
+      {"text lines as they stand", "1\r\n Road  \r\n0\r\nangelfeather \r\n\r\n", 1, " Road  ", 0,
+       "angelfeather ", ""},
       {"fewer than five lines", "3\r\nRoad\r\n", 3, "Road", 0, "", ""},
       {"an empty file", "", 0, "", 0, "", ""},
       {"sign, tab and hexadecimal", "\t-12\r\nX\r\n$1F\r\nW\r\nL\r\n", -12, "X", 31, "W", "L"},
-      {"beyond 16 bits keeps the low bits", "70000\r\nX\r\n32768\r\nW\r\nL\r\n", 4464, "X",
-       -32768, "W", "L"},
+      {"beyond 16 bits keeps the low bits", "70000\r\nX\r\n32768\r\nW\r\nL\r\n", 4464, "X", -32768,
+       "W", "L"},
       {"LF line ends", "7\nStart\n600\nANGELFEATHER\nBROOMSTICK\nmore\n", 7, "Start", 600,
        "ANGELFEATHER", "BROOMSTICK"},
-      {"LF, an empty line 1 shifts every read down", "\n7\nStart\n  25 x\nWIN\nLOSE\n", 7,
-       "Start", 25, "WIN", "LOSE"},
+      {"LF, an empty line 1 shifts every read down", "\n7\nStart\n  25 x\nWIN\nLOSE\n", 7, "Start",
+       25, "WIN", "LOSE"},
       // A file that holds a CR keeps the CR rules: the lone LF after the
       // number is a separator, and the rest of that CR line is skipped.
       {"mixed", "7\nStart\r\nRoad\r\n600\r\nW\r\nL\r\n", 7, "Road", 600, "W", "L"},
@@ -277,8 +279,8 @@ TEST(MakeLogFile, AppendsOneRecordToTheLogWhateverItsLetterCase) {
   EXPECT_EQ(h.Files(), Lines{"Vellog.wpd"});
   EXPECT_EQ(h.Lines("Vellog.wpd"),
             (Lines{"New Start", "Vellumark v. Beta 8.6 Tuesday, 3/9/2004   Time : 2:05:07 p.m.",
-                   "Vellumark Attempt Number -7", "Road  {SE}*Stream", "  The end of a road.  ",
-                   "", "", "", ""}));
+                   "Vellumark Attempt Number -7", "Road  {SE}*Stream", "  The end of a road.  ", "",
+                   "", "", ""}));
   EXPECT_EQ(h.console.Transcript(), "\n");
 }
 
@@ -317,8 +319,9 @@ TEST(LineEnds, TheConfigurationAndTheLogKeepTheirStyleThroughARun) {
     const std::string end = lf_log ? "\n" : "\r\n";
     EXPECT_EQ(log.substr(0, 9 + end.size()), "New Start" + end);
     const std::string record = log.substr(9 + end.size());
-    EXPECT_NE(record.find(end + "Vellumark Attempt Number 4" + end + "Start" + end + "The start." + end),
-              std::string::npos)
+    EXPECT_NE(
+        record.find(end + "Vellumark Attempt Number 4" + end + "Start" + end + "The start." + end),
+        std::string::npos)
         << record;
     if (lf_log) {
       EXPECT_EQ(record.find('\r'), std::string::npos);

@@ -4,11 +4,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "host/run_end.h"
-#include "text/text_file.h"
 #include "files/config_text.h"
 #include "files/example_world_data.h"
 #include "files/world_files.h"
+#include "host/run_end.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 namespace {
@@ -62,7 +62,8 @@ bool Holds(Disk& disk, const std::string& entry, std::string_view expected) {
 
 bool HoldsAWorld(Game& g) {
   std::unordered_map<std::string, const ExampleRoom*> example;
-  for (const ExampleRoom& room : ExampleWorld()) example[*PositionStore::MatchKey(room.file)] = &room;
+  for (const ExampleRoom& room : ExampleWorld())
+    example[*PositionStore::MatchKey(room.file)] = &room;
   for (const std::string& entry : g.disk.List()) {
     if (!IsPositionEntry(entry)) continue;
     const auto key = PositionStore::MatchKey(entry);

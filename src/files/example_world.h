@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "store/position_store.h"
 #include "game/game.h"
+#include "store/position_store.h"
 
 namespace vellumark {
 

@@ -5,6 +5,7 @@ namespace {
 
 using R = ExampleRoom;
 
+// clang-format off
 constexpr R kRooms[] = {
     {"Start.wpd", "Start.wpd", "Start READ*Notebook",
      {"You are in a large carpeted room, crowded with sofas, chairs and tables.",
@@ -171,6 +172,7 @@ constexpr R kRooms[] = {
       "A table stands in the middle of the room,", "with chairs pulled up around it."},
      {"", "", "Upbland", "DiningRm", "", "Upbland"}, R::kFixed, "FOOD POP COFFEE TOAST"},
 };
+// clang-format on
 
 static_assert(std::size(kRooms) == 32);
 

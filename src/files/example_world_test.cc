@@ -6,11 +6,11 @@
 #include <map>
 #include <set>
 
+#include "files/example_world_data.h"
 #include "host/memory_disk.h"
 #include "host/run_end.h"
-#include "files/example_world_data.h"
-#include "support/harness.h"
 #include "location/room.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {
@@ -42,8 +42,7 @@ TEST_F(ExampleWorldTest, EveryPositionFileHasTwelveLinesThatFitTheScreen) {
 }
 
 TEST_F(ExampleWorldTest, HoldsTheFixedTextsAndTheObjects) {
-  EXPECT_EQ(h.Lines("Heaven.wpd")[4].substr(h.Lines("Heaven.wpd")[4].size() - 13),
-            "Home at last.");
+  EXPECT_EQ(h.Lines("Heaven.wpd")[4].substr(h.Lines("Heaven.wpd")[4].size() - 13), "Home at last.");
   const Lines seventh = h.Lines("Heaven7.wpd");
   EXPECT_EQ(Lines(seventh.begin() + 1, seventh.begin() + 5),
             (Lines{"You have reached SEVENTH HEAVEN !!!!!", " SEVENTH HEAVEN !!!!!",
@@ -65,10 +64,10 @@ TEST_F(ExampleWorldTest, HoldsTheFixedTextsAndTheObjects) {
 }
 
 TEST_F(ExampleWorldTest, LinksReachTheirFilesExceptTheKnownDeadEnds) {
-  const std::set<std::string> dead_ends = {"upland", "computer", "bland",  "hallswit",
-                                           "street", "alley",    "garage2", "riding",
-                                           "rafters", "bstairs", "HELL21", "HELL22",
-                                           "HELL23", "HELL24",   "HELL25", "Read don't move"};
+  const std::set<std::string> dead_ends = {"upland",  "computer", "bland",   "hallswit",
+                                           "street",  "alley",    "garage2", "riding",
+                                           "rafters", "bstairs",  "HELL21",  "HELL22",
+                                           "HELL23",  "HELL24",   "HELL25",  "Read don't move"};
   for (const ExampleRoom& room : ExampleWorld()) {
     const Lines lines = h.Lines(room.file);
     for (int n = 6; n <= 11; ++n) {
@@ -86,8 +85,10 @@ TEST_F(ExampleWorldTest, ReadTargetsReachTheBibleOrNothing) {
   struct Case {
     const char* file;
     const char* reaches;
-  } cases[] = {{"Trapdoor.wpd", "Bible.wpd"}, {"DiningRm.wpd", "Bible.wpd"},
-               {"Start.wpd", ""},             {"Bible.wpd", ""},
+  } cases[] = {{"Trapdoor.wpd", "Bible.wpd"},
+               {"DiningRm.wpd", "Bible.wpd"},
+               {"Start.wpd", ""},
+               {"Bible.wpd", ""},
                {"Hell.wpd", ""}};
   for (const Case& c : cases) {
     Game& g = h.game();

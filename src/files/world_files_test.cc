@@ -14,20 +14,13 @@ TEST(WorldFiles, PositionEntriesAndTheFilesOfAWorld) {
     bool position;
     bool world_file;
   } cases[] = {
-      {"Start.wpd", true, true},
-      {"fronhall.WPD", true, true},
-      {"LongName12.wpd", true, true},
-      {"VelCFG.wpd", false, true},
-      {"velcfg.WPD", false, true},
-      {"VelLOG.wpd", false, true},
-      {"Vellog.wpd", false, true},
-      {"VELLOG", false, false},
-      {"Notes.txt", false, false},
-      {"Start", false, false},
-      {".wpd", false, true},       // no name before the type: never a position
-      {"Attic.wpdx", true, false},  // its 8.3 name is ATTIC.WPD
-      {"wpd", false, false},
-      {"", false, false},
+      {"Start.wpd", true, true},   {"fronhall.WPD", true, true}, {"LongName12.wpd", true, true},
+      {"VelCFG.wpd", false, true}, {"velcfg.WPD", false, true},  {"VelLOG.wpd", false, true},
+      {"Vellog.wpd", false, true}, {"VELLOG", false, false},     {"Notes.txt", false, false},
+      {"Start", false, false},     {".wpd", false, true},  // no name before the type: never a
+                                                           // position
+      {"Attic.wpdx", true, false},                         // its 8.3 name is ATTIC.WPD
+      {"wpd", false, false},       {"", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsPositionEntry(c.name), c.position) << c.name;

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "text/bounded.h"
+#include "game/line_number.h"
+#include "game/output_first_disk.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/disk.h"
 #include "host/program_runner.h"
 #include "host/speaker.h"
 #include "store/position_store.h"
-#include "game/line_number.h"
-#include "game/output_first_disk.h"
+#include "text/bounded.h"
 #include "text/text_file.h"
 
 namespace vellumark {

@@ -44,7 +44,8 @@ TEST(LineNumber, ARangeGoesThroughItsLinesInOrderOnce) {
 TEST(LineNumber, EachLineOfTheRecordIsItsOwn) {
   GameState g;
   for (LineNumber n : Lines(1, 12)) g.Line(n) = "line " + std::to_string(n.number());
-  for (LineNumber n : Lines(1, 12)) EXPECT_EQ(g.Line(n).str(), "line " + std::to_string(n.number()));
+  for (LineNumber n : Lines(1, 12))
+    EXPECT_EQ(g.Line(n).str(), "line " + std::to_string(n.number()));
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ void Play(Game& g, std::span<const Note> notes) {
 }  // namespace
 
 void Tone(Game& g, int hertz, int milliseconds) {
-  const std::chrono::microseconds duration(std::max(milliseconds, 0) *
-                                           kMicrosecondsPerNominalMs);
+  const std::chrono::microseconds duration(std::max(milliseconds, 0) * kMicrosecondsPerNominalMs);
   // The screen shows what led to the tune before it sounds.
   g.con.Flush();
   if (g.SoundOff) return;

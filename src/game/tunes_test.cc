@@ -67,16 +67,14 @@ TEST(Tone, SoundsAboveEighteenHertzAndOtherwiseOnlyPauses) {
   struct Case {
     int hertz, ms;
     bool sounds;
-  } cases[] = {{19, 100, true}, {18, 100, false}, {0, 40, false}, {-440, 20, false},
-               {1000, 0, true}};
+  } cases[] = {
+      {19, 100, true}, {18, 100, false}, {0, 40, false}, {-440, 20, false}, {1000, 0, true}};
   for (const Case& c : cases) {
     Harness h;
     Tone(h.game(), c.hertz, c.ms);
     const std::chrono::microseconds length(c.ms * 50);
     if (c.sounds) {
-      EXPECT_EQ(h.speaker.notes,
-                (Notes{{static_cast<std::uint16_t>(c.hertz), length}}))
-          << c.hertz;
+      EXPECT_EQ(h.speaker.notes, (Notes{{static_cast<std::uint16_t>(c.hertz), length}})) << c.hertz;
       EXPECT_TRUE(h.clock.sleeps.empty()) << c.hertz;
     } else {
       EXPECT_TRUE(h.speaker.notes.empty()) << c.hertz;

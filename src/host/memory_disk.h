@@ -44,7 +44,7 @@ class MemoryDisk : public Disk {
   };
   Entry* Find(const std::string& name);
   const Entry* Find(const std::string& name) const;
-  std::vector<Entry> entries_;  // in the order they were made
+  std::vector<Entry> entries_;                       // in the order they were made
   std::unordered_map<std::string, std::size_t> at_;  // name -> index into entries_
   std::uint64_t generation_ = 1;
   bool locked_ = false;

@@ -20,9 +20,7 @@ class Speaker {
 class SilentSpeaker : public Speaker {
  public:
   explicit SilentSpeaker(Clock& clock) : clock_(clock) {}
-  void Play(std::uint16_t, std::chrono::microseconds duration) override {
-    clock_.Sleep(duration);
-  }
+  void Play(std::uint16_t, std::chrono::microseconds duration) override { clock_.Sleep(duration); }
 
  private:
   Clock& clock_;

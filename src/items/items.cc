@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "files/world_files.h"
+#include "game/world_lock.h"
+#include "host/run_end.h"
+#include "location/rewrite.h"
+#include "location/room.h"
 #include "text/characters.h"
 #include "text/line_layout.h"
 #include "text/name_match.h"
-#include "host/run_end.h"
-#include "game/world_lock.h"
-#include "location/rewrite.h"
-#include "location/room.h"
-#include "files/world_files.h"
 
 namespace vellumark {
 namespace {
@@ -215,8 +215,8 @@ Refusal TakeFromLine(Game& g) {
   // there to be cut out.
   Trace(g, "MakeAddFile");
   NameCurrentFile(g);
-  const RewriteResult now =
-      RewriteLine(g, 12, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+  const RewriteResult now = RewriteLine(
+      g, 12, [](std::string_view) -> std::optional<std::string> { return std::nullopt; });
   if (now.outcome == Rewrite::kRefused && now.why != Refusal::kMissing) return now.why;
   g.Line(12) = UpperCase(g.Line(12));
   if (g.DebugOn) {
@@ -250,7 +250,7 @@ void TakeItem(Game& g) {
   // TAKE alone (or with two blanks) names no item: there is nothing to take,
   // so nothing held is put down and no file is written for it.
   const bool named = !FirstWord(Copy(UpperCase(g.Parword), 6, Text::capacity())).empty();
-  std::string stop;  // why the TAKE goes no further: said once the lock is let go
+  std::string stop;   // why the TAKE goes no further: said once the lock is let go
   bool kept = false;  // what is held could not be put down, so nothing is taken
   bool taken = false;
   {
@@ -325,8 +325,8 @@ void PutDownAtEnd(Game& g) {
       g.FileName = place;
       if (PutDown(g, true).drop != Drop::kDropped) continue;
       const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
-      WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
-                     " now.");
+      WriteLn(
+          g, item.str() + " could not be put down here; it lies at " + std::string(name) + " now.");
       placed = true;
       break;
     }
@@ -339,8 +339,7 @@ void PutDownAtEnd(Game& g) {
     // The run ends here, so the item is no longer in the hand: said once.
     g.HoldingItem = false;
     g.Holding.clear();
-    g.con.ReportFailure(item.str() + " could not be saved anywhere; you stood at " + stood +
-                        ".");
+    g.con.ReportFailure(item.str() + " could not be saved anywhere; you stood at " + stood + ".");
     throw ItemNotSaved{{4}};
   }
 }

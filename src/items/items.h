@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "host/run_end.h"
 #include "game/game.h"
+#include "host/run_end.h"
 
 namespace vellumark {
 

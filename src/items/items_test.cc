@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "text/cp437.h"
-#include "host/run_end.h"
 #include "host/memory_disk_double.h"
-#include "support/harness.h"
+#include "host/run_end.h"
 #include "location/room.h"
+#include "support/harness.h"
+#include "text/cp437.h"
 
 namespace vellumark {
 namespace {
@@ -35,13 +35,13 @@ TEST(FirstWord, IsWhatStandsBeforeTheFirstBlank) {
 
 TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
   struct Case {
-    const char* items;     // line 12 before
-    const char* held;      // nullptr: nothing held
+    const char* items;  // line 12 before
+    const char* held;   // nullptr: nothing held
     const char* typed;
-    const char* saved;     // line 12 of the file afterwards
-    const char* holding;   // Holding afterwards
+    const char* saved;    // line 12 of the file afterwards
+    const char* holding;  // Holding afterwards
     bool holding_item;
-    bool refused;          // "You can't take that." shown
+    bool refused;  // "You can't take that." shown
   } cases[] = {
       {"lamp keys food water", nullptr, "take lamp", " KEYS FOOD WATER", "LAMP", true, false},
       {"LAMP KEYS FOOD WATER", nullptr, "TAKE KEY", "LAMP S FOOD WATER", "KEY", true, false},
@@ -79,7 +79,8 @@ TEST(TakeAndDrop, ChangeLineTwelveOfTheLocationFile) {
     for (int n = 0; n < 11; ++n) EXPECT_EQ(lines[n], room[n]) << c.typed;
     EXPECT_EQ(g.Holding, c.holding) << c.items << " / " << c.typed;
     EXPECT_EQ(g.HoldingItem, c.holding_item) << c.items << " / " << c.typed;
-    const bool refused = h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
+    const bool refused =
+        h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
     EXPECT_EQ(refused, c.refused) << c.items << " / " << c.typed;
   }
 }
@@ -133,7 +134,8 @@ TEST(TakeAndDrop, AnEmptyTakeChangesNoFile) {
   Harness h;
   h.WriteConfig("Start");
   h.WriteFile("VelLOG.wpd", "");
-  const std::string start = "Start\r\nThe start.\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlamp keys\r\n";
+  const std::string start =
+      "Start\r\nThe start.\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlamp keys\r\n";
   h.WriteFile("Start.wpd", start);
   h.console.AddInputs({"take", "k", "take  lamp", "k", "q"});
   EXPECT_EQ(h.Run(), 0);
@@ -160,17 +162,20 @@ TEST(TakeAndDrop, RewriteKeepsTheFilesLineEnds) {
       {"LF only", file("\n", "LAMP KEYS"), "take lamp", file("\n", " KEYS")},
       {"CR LF", file("\r\n", "LAMP KEYS"), "take lamp", file("\r\n", " KEYS")},
       {"CR only", file("\r", "LAMP KEYS"), "take lamp", file("\r", " KEYS")},
-      {"LF only, a take that fails", file("\n", "LAMP KEYS"), "take sword", file("\n", "LAMP KEYS")},
+      {"LF only, a take that fails", file("\n", "LAMP KEYS"), "take sword",
+       file("\n", "LAMP KEYS")},
       {"LF only, a drop", file("\n", "LAMP KEYS"), "drop", file("\n", "LAMP KEYS SWORD")},
       // A file that holds a CR is read by the CR rules: the LF inside line 2
       // is part of that line, and stays.
-      {"mixed", "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
+      {"mixed",
+       "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
        "take lamp",
        "Start\r\nThe start.\nStill line 2\r\n\r\n\r\n\r\nCellar\r\n\r\n\r\n\r\n\r\n\r\n\r\n"},
       // Only line 12 changes: a missing last line end stays missing, lines
       // beyond the twelfth stay.
-      {"LF, no last line end", file("\n", "LAMP KEYS").substr(0, file("\n", "LAMP KEYS").size() - 1),
-       "take lamp", file("\n", " KEYS").substr(0, file("\n", " KEYS").size() - 1)},
+      {"LF, no last line end",
+       file("\n", "LAMP KEYS").substr(0, file("\n", "LAMP KEYS").size() - 1), "take lamp",
+       file("\n", " KEYS").substr(0, file("\n", " KEYS").size() - 1)},
       {"LF, a thirteenth line", file("\n", "LAMP KEYS") + "extra\n", "take lamp",
        file("\n", " KEYS") + "extra\n"},
   };
@@ -259,8 +264,8 @@ TEST(TakeAndDrop, ANearlyFullLineTwelveNeverCutsTheItem) {
     h.PlayTurns("Start", {c.typed, "k"});
     EXPECT_EQ(h.Lines("Start.wpd")[11], c.saved);
     EXPECT_EQ(g.Holding, c.holding);
-    const bool refused = h.console.Transcript().find("There is no room here for LAMP.\n") !=
-                         std::string::npos;
+    const bool refused =
+        h.console.Transcript().find("There is no room here for LAMP.\n") != std::string::npos;
     EXPECT_EQ(refused, *c.holding != 0);
     EXPECT_EQ(h.console.Transcript().find("You can't take that."), std::string::npos);
   }
@@ -301,7 +306,8 @@ TEST(TakeAndDrop, ChangeTheFileAsItIsWhenTheCommandIsTyped) {
     expected[11] = c.saved;
     EXPECT_EQ(h.Lines("Start.wpd"), expected);
     EXPECT_EQ(g.Holding, c.holding);
-    const bool refused = h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
+    const bool refused =
+        h.console.Transcript().find("\nYou can't take that.\n") != std::string::npos;
     EXPECT_EQ(refused, c.refused);
   }
 }
@@ -353,19 +359,44 @@ TEST(TakeAndDrop, AFileThatCannotBeWrittenKeepsTheItemInTheHand) {
     int exit_code;
     const char* start;  // line 12 afterwards
     const char* cellar;
-    const char* said;   // shown in play
+    const char* said;    // shown in play
     const char* report;  // on standard error
   } cases[] = {
-      {"DROP, then DROP once writes work", {kFail, "drop", "k", "i", "k", kMend, "drop"}, 0,
-       " KEYS", " LAMP", "You still hold LAMP: Cellar.wpd could not be written.", ""},
-      {"TAKE while holding, then the end", {kFail, "s", "take keys", "k"}, 4, " KEYS", "",
+      {"DROP, then DROP once writes work",
+       {kFail, "drop", "k", "i", "k", kMend, "drop"},
+       0,
+       " KEYS",
+       " LAMP",
+       "You still hold LAMP: Cellar.wpd could not be written.",
+       ""},
+      {"TAKE while holding, then the end",
+       {kFail, "s", "take keys", "k"},
+       4,
+       " KEYS",
+       "",
        "You still hold LAMP: Start.wpd could not be written.",
        "LAMP could not be saved anywhere; you stood at Start."},
-      {"Q", {kFail, "q"}, 4, " KEYS", "", "", "LAMP could not be saved anywhere; you stood at Cellar."},
-      {"the end of input", {kFail}, 4, " KEYS", "", "",
+      {"Q",
+       {kFail, "q"},
+       4,
+       " KEYS",
+       "",
+       "",
        "LAMP could not be saved anywhere; you stood at Cellar."},
-      {"the end of input once writes work again", {kFail, "drop", "k", kMend}, 0, " KEYS",
-       " LAMP", "You still hold LAMP: Cellar.wpd could not be written.", ""},
+      {"the end of input",
+       {kFail},
+       4,
+       " KEYS",
+       "",
+       "",
+       "LAMP could not be saved anywhere; you stood at Cellar."},
+      {"the end of input once writes work again",
+       {kFail, "drop", "k", kMend},
+       0,
+       " KEYS",
+       " LAMP",
+       "You still hold LAMP: Cellar.wpd could not be written.",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,7 +412,8 @@ TEST(TakeAndDrop, AFileThatCannotBeWrittenKeepsTheItemInTheHand) {
     console.AddInputs({"take lamp", "n"});
     std::deque<std::string> steps(c.steps.begin(), c.steps.end());
     console.when_exhausted = [&]() -> std::optional<std::string> {
-      for (; !steps.empty() && (steps.front() == kFail || steps.front() == kMend); steps.pop_front()) {
+      for (; !steps.empty() && (steps.front() == kFail || steps.front() == kMend);
+           steps.pop_front()) {
         disk.fail_writes = steps.front() == kFail;
       }
       if (steps.empty()) return std::nullopt;

@@ -172,10 +172,8 @@ TEST(DiagonalMoves, LeadToTheStarTargetOnTheNextTurn) {
     const char* typed;
     const char* position;
   } cases[] = {
-      {"Stream {NW} *Road", "nw", "ROAD    "},
-      {"Stream {NW} *Road", "go northwest", "ROAD    "},
-      {"Stream {SE} *Road", "se", "ROAD    "},
-      {"Stream  {NW}*Road", "nw", "Stream"},
+      {"Stream {NW} *Road", "nw", "ROAD    "}, {"Stream {NW} *Road", "go northwest", "ROAD    "},
+      {"Stream {SE} *Road", "se", "ROAD    "}, {"Stream  {NW}*Road", "nw", "Stream"},
       {"Stream {NE} *Road", "nw", "Stream"},
   };
   for (const auto& c : cases) {

@@ -18,15 +18,15 @@ struct Answer {
 
 // Every row that matches sets the position, so a later row wins.
 constexpr Answer kAnswers[] = {
-    {"JESUS", Test::kBegins, "HEAVEN"},        {"CHRIST", Test::kBegins, "HEAVEN"},
-    {"YAWEH", Test::kBegins, "HEAVEN"},        {"ALLAH", Test::kBegins, "HEAVEN"},
-    {"ADONAI", Test::kBegins, "HEAVEN"},       {"THE LORD", Test::kBegins, "HEAVEN"},
-    {"GOD", Test::kContains, "HEAVEN"},        {"HOLY SPIRIT", Test::kContains, "HEAVEN"},
-    {"THE SPIRIT", Test::kBegins, "HEAVEN"},   {"MARY", Test::kBegins, "HEAVEN"},
-    {"THE FATHER", Test::kBegins, "HEAVEN"},   {"SACRED HEART", Test::kContains, "HEAVEN"},
-    {"THE SAINTS", Test::kBegins, "HEAVEN"},   {"DEVIL", Test::kContains, "HELL"},
-    {"SATAN", Test::kContains, "HELL"},        {"DEMON", Test::kContains, "HELL"},
-    {"EVIL", Test::kContains, "HELL"},         {"BAAL", Test::kContains, "HELL"},
+    {"JESUS", Test::kBegins, "HEAVEN"},      {"CHRIST", Test::kBegins, "HEAVEN"},
+    {"YAWEH", Test::kBegins, "HEAVEN"},      {"ALLAH", Test::kBegins, "HEAVEN"},
+    {"ADONAI", Test::kBegins, "HEAVEN"},     {"THE LORD", Test::kBegins, "HEAVEN"},
+    {"GOD", Test::kContains, "HEAVEN"},      {"HOLY SPIRIT", Test::kContains, "HEAVEN"},
+    {"THE SPIRIT", Test::kBegins, "HEAVEN"}, {"MARY", Test::kBegins, "HEAVEN"},
+    {"THE FATHER", Test::kBegins, "HEAVEN"}, {"SACRED HEART", Test::kContains, "HEAVEN"},
+    {"THE SAINTS", Test::kBegins, "HEAVEN"}, {"DEVIL", Test::kContains, "HELL"},
+    {"SATAN", Test::kContains, "HELL"},      {"DEMON", Test::kContains, "HELL"},
+    {"EVIL", Test::kContains, "HELL"},       {"BAAL", Test::kContains, "HELL"},
     {"LUCIFER", Test::kContains, "HELL"},
 };
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "host/run_end.h"
-#include "support/harness.h"
 #include "items/prayer_text.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {
@@ -161,8 +161,8 @@ TEST(Curse, RebukesInYellowOncePerTest) {
     int rebukes;
     const char* position;
   } cases[] = {
-      {"fuc", 1, "Start"},   {"ship", 1, "Start"},   {"fuc ship", 2, "Start"},
-      {"fishing", 1, "Start"}, {"damn", 0, "Hell"}, {"cursed", 0, "Hell"},
+      {"fuc", 1, "Start"},     {"ship", 1, "Start"}, {"fuc ship", 2, "Start"},
+      {"fishing", 1, "Start"}, {"damn", 0, "Hell"},  {"cursed", 0, "Hell"},
   };
   for (const auto& c : cases) {
     Harness h;

@@ -1,9 +1,9 @@
 #include "location/display.h"
-#include "location/markers.h"
 
 #include <chrono>
 #include <vector>
 
+#include "location/markers.h"
 #include "text/characters.h"
 
 namespace vellumark {
@@ -20,20 +20,29 @@ struct ColorName {
 };
 
 constexpr ColorName kColors[] = {
-    {"BLACK", 0},       {"BLUE", 1},       {"GREEN", 2},       {"CYAN", 3},
-    {"RED", 4},         {"MAGENTA", 5},    {"BROWN", 6},       {"LIGHTGRAY", 7},
-    {"YELLOW", 14},     {"WHITE", 15},     {"BACK-WHITE", 50}, {"BACK-GRAY", 51},
-    {"BACK-BLACK", 52}, {"BACK-YELLOW", 53},
+    {"BLACK", 0},       {"BLUE", 1},       {"GREEN", 2},       {"CYAN", 3},         {"RED", 4},
+    {"MAGENTA", 5},     {"BROWN", 6},      {"LIGHTGRAY", 7},   {"YELLOW", 14},      {"WHITE", 15},
+    {"BACK-WHITE", 50}, {"BACK-GRAY", 51}, {"BACK-BLACK", 52}, {"BACK-YELLOW", 53},
 };
 
 // The numbers 50 to 53 choose only the background; the rest are text colours.
 void ApplyColor(Game& g, std::int16_t number) {
   switch (number) {
-    case 50: g.con.TextBackground(15); break;
-    case 51: g.con.TextBackground(7); break;
-    case 52: g.con.TextBackground(0); break;
-    case 53: g.con.TextBackground(14); break;
-    default: g.con.TextColor(number); break;
+    case 50:
+      g.con.TextBackground(15);
+      break;
+    case 51:
+      g.con.TextBackground(7);
+      break;
+    case 52:
+      g.con.TextBackground(0);
+      break;
+    case 53:
+      g.con.TextBackground(14);
+      break;
+    default:
+      g.con.TextColor(number);
+      break;
   }
 }
 
@@ -129,7 +138,8 @@ void AtColor(Game& g) {
     // The 16 characters after the "%" begin with "TC("; the name ends at ")%".
     const std::string_view window = Copy(padded, static_cast<long>(p) + 1, 16);
     const std::size_t close = Pos(markers::kColorClose, window);
-    const Text name = UpperCase(close == 0 ? std::string_view() : Copy(window, 4, static_cast<long>(close) - 4));
+    const Text name =
+        UpperCase(close == 0 ? std::string_view() : Copy(window, 4, static_cast<long>(close) - 4));
     if (g.DebugOn) WriteLn(g, "color set attempt " + name.str());
     for (const ColorName& color : kColors) {
       if (color.name == name.view()) g.ColorNumber = color.number;

@@ -15,15 +15,27 @@ std::string Log(const ScriptedConsole& console) {
   std::string out;
   for (const auto& e : console.events()) {
     switch (e.kind) {
-      case ScriptedConsole::Event::kClear: out += "C"; break;
+      case ScriptedConsole::Event::kClear:
+        out += "C";
+        break;
       case ScriptedConsole::Event::kGoto:
         out += "G(" + std::to_string(e.a) + "," + std::to_string(e.b) + ")";
         break;
-      case ScriptedConsole::Event::kWrite: out += "[" + e.text + "]"; break;
-      case ScriptedConsole::Event::kPause: out += "P"; break;
-      case ScriptedConsole::Event::kColor: out += "T" + std::to_string(e.a); break;
-      case ScriptedConsole::Event::kBackground: out += "B" + std::to_string(e.a); break;
-      default: out += "?"; break;
+      case ScriptedConsole::Event::kWrite:
+        out += "[" + e.text + "]";
+        break;
+      case ScriptedConsole::Event::kPause:
+        out += "P";
+        break;
+      case ScriptedConsole::Event::kColor:
+        out += "T" + std::to_string(e.a);
+        break;
+      case ScriptedConsole::Event::kBackground:
+        out += "B" + std::to_string(e.a);
+        break;
+      default:
+        out += "?";
+        break;
     }
   }
   return out;
@@ -64,18 +76,23 @@ TEST(DarkDisplay, ShowsOneWordAtATime) {
     std::vector<std::string> description;
     std::string log;
   } cases[] = {
-      {"three words on line 2", {"one two three"},
+      {"three words on line 2",
+       {"one two three"},
        word + "[one ]P" + word + "[two ]P" + word + "[three ]P" + word + "[ ]P" + word + "[ ]P" +
            word + "PCG(10,20)"},
-      {"a # between two words", {"dark#room", "x", "y", "z"},
+      {"a # between two words",
+       {"dark#room", "x", "y", "z"},
        word + "[dark]PCG(10,20)" + word + "[room ]P" + word + "[x ]P" + word + "[y ]P" + word +
            "[z]PCG(10,20)"},
-      {"a # right after a #", {"a##b", "c", "d", "e"},
+      {"a # right after a #",
+       {"a##b", "c", "d", "e"},
        word + "[a]PCG(10,20)" + word + "[#b ]P" + word + "[c ]P" + word + "[d ]P" + word +
            "[e]PCG(10,20)"},
-      {"a description ending in #", {"a", "b", "c", "d#"},
+      {"a description ending in #",
+       {"a", "b", "c", "d#"},
        word + "[a ]P" + word + "[b ]P" + word + "[c ]P" + word + "[d]PCG(10,20)"},
-      {"a description starting with #", {"#a", "b", "c", "d"},
+      {"a description starting with #",
+       {"#a", "b", "c", "d"},
        word + "[#a ]P" + word + "[b ]P" + word + "[c ]P" + word + "[d]PCG(10,20)"},
   };
   for (const Case& c : cases) {
@@ -102,8 +119,8 @@ TEST(DarkDisplay, AFullTextEndsAtItsLastCharacter) {
   SetDescription(g, hundred, hundred, hundred, hundred);  // joined: 255, no room for "#"
   h.console.ClearLog();
   DarkDisplay(g);
-  const std::string expected = "CG(38,12)[" + hundred + " ]PCG(38,12)[" + hundred + " ]PCG(38,12)[" +
-                               std::string(53, 'x') + "]PCG(10,20)";
+  const std::string expected = "CG(38,12)[" + hundred + " ]PCG(38,12)[" + hundred +
+                               " ]PCG(38,12)[" + std::string(53, 'x') + "]PCG(10,20)";
   EXPECT_EQ(Log(h.console), expected);
 }
 
@@ -165,16 +182,16 @@ TEST(AtColor, AppliesTheColourTag) {
       {"x %TC(LIGHTGRAY)%", 2, "T7", 7},
       {"x %TC(black)% %TC(RED)%", 2, "T0", 0},  // only the first tag counts
       {"Heaven7 %TC(BlueHeaven)%", 4, "T4", 4},
-      {"x %TC(RED", 5, "T5", 5},                // no ")%" within reach
-      {"x %TC(LIGHTGRAYISH)%", 2, "T2", 2},     // ")%" beyond the 16 characters
+      {"x %TC(RED", 5, "T5", 5},             // no ")%" within reach
+      {"x %TC(LIGHTGRAYISH)%", 2, "T2", 2},  // ")%" beyond the 16 characters
       {"x %TC()%", 3, "T3", 3},
       {"x %TC(BACK-WHITE)%", 2, "B15", 50},
       {"x %TC(BACK-GRAY)%", 2, "B7", 51},
       {"x %TC(BACK-BLACK)%", 2, "B0", 52},
       {"x %TC(BACK-YELLOW)%", 2, "B14", 53},
       {"x %TC(RED)%", 53, "T4", 4},
-      {"x %TC(BLUEHEAVEN)%", 53, "B14", 53},    // the background is set again
-      {"x %tc(RED)%", 2, "", 2},                // no tag
+      {"x %TC(BLUEHEAVEN)%", 53, "B14", 53},  // the background is set again
+      {"x %tc(RED)%", 2, "", 2},              // no tag
       {"Plain room", 4, "", 4},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "text/line_layout.h"
-#include "host/run_end.h"
 #include "game/world_lock.h"
+#include "host/run_end.h"
+#include "text/line_layout.h"
 
 namespace vellumark {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/text_file.h"
 #include "game/game.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 
@@ -24,10 +24,10 @@ enum class Rewrite {
 
 enum class Refusal {
   kNone,
-  kMissing,          // the file cannot be opened now
-  kTooLarge,         // larger than the game reads: never copied
-  kKeepsChanging,    // caught in the middle of a save, try after try
-  kWouldMoveLines,   // the new line would change how the other lines read
+  kMissing,         // the file cannot be opened now
+  kTooLarge,        // larger than the game reads: never copied
+  kKeepsChanging,   // caught in the middle of a save, try after try
+  kWouldMoveLines,  // the new line would change how the other lines read
 };
 
 struct RewriteResult {

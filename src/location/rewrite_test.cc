@@ -14,11 +14,11 @@
 #include "host/memory_disk_double.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
+#include "location/room.h"
+#include "screen/scripted_console.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
-#include "location/room.h"
 
 namespace vellumark {
 namespace {
@@ -36,7 +36,8 @@ std::string CrLf(const std::vector<std::string>& lines) {
 // game opens a file or takes the lock, and counts the bytes the game reads.
 class HookDisk : public ForwardingDisk {
  public:
-  explicit HookDisk(std::unique_ptr<Disk> below) : ForwardingDisk(*below), below_(std::move(below)) {}
+  explicit HookDisk(std::unique_ptr<Disk> below)
+      : ForwardingDisk(*below), below_(std::move(below)) {}
 
   std::function<void(const std::string& name)> before_open;
   std::function<void()> before_lock;
@@ -114,7 +115,8 @@ TEST(RewriteLine, ChangesTheLineOfTheFileAsItIsNow) {
   m.disk.Put("Start.wpd", CrLf(Room("Start", {"Attic"}, "LAMP KEYS", {"New text."})));
   m.g.FileName = "Start.wpd";
   EXPECT_EQ(RewriteLine(m.g, 12, AddSword), RewriteResult{Rewrite::kWritten});
-  EXPECT_EQ(*m.disk.Get("Start.wpd"), CrLf(Room("Start", {"Attic"}, "LAMP KEYS SWORD", {"New text."})));
+  EXPECT_EQ(*m.disk.Get("Start.wpd"),
+            CrLf(Room("Start", {"Attic"}, "LAMP KEYS SWORD", {"New text."})));
   EXPECT_EQ(Record(m.g), Room("Start", {"Attic"}, "LAMP KEYS SWORD", {"New text."}));
   EXPECT_EQ(m.disk.locks_taken(), 1);
   EXPECT_FALSE(m.disk.locked());
@@ -124,7 +126,8 @@ TEST(RewriteLine, ChangesTheLineOfTheFileAsItIsNow) {
 // another program may change it between the game's two looks. The game waits
 // (without the lock) and looks again, and never builds on a part.
 TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
-  const std::string whole = CrLf(Room("Start", {"Cellar"}, "LAMP ROPE", {"As the editor saved it."}));
+  const std::string whole =
+      CrLf(Room("Start", {"Cellar"}, "LAMP ROPE", {"As the editor saved it."}));
   const std::string part = whole.substr(0, 40);
   const std::string other = CrLf(Room("Start", {"Attic"}, "KEYS", {"Saved by another."}));
   // Twelve lines, the last cut short: ROPE is not yet written.
@@ -143,23 +146,42 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
       // The two looks of one try come at once; a writer that pauses between
       // its steps shows the same part to both.
       {"cut inside line 12 at both looks of a try, whole a moment later",
-       [&](int open) { return open <= 2 ? cut_in_line_12 : whole; }, {Rewrite::kWritten},
-       with_sword, 2},
+       [&](int open) { return open <= 2 ? cut_in_line_12 : whole; },
+       {Rewrite::kWritten},
+       with_sword,
+       2},
       {"truncated when the turn loaded it, half written at both looks of a try",
-       [&](int open) { return open <= 2 ? part : whole; }, {Rewrite::kWritten}, with_sword, 2,
+       [&](int open) { return open <= 2 ? part : whole; },
+       {Rewrite::kWritten},
+       with_sword,
+       2,
        ""},
-      {"a short file that stays short", [&](int) { return three_lines; }, {Rewrite::kWritten},
-       CrLf(Room("Start", {}, " SWORD", {"A short room."})), 1, three_lines},
+      {"a short file that stays short",
+       [&](int) { return three_lines; },
+       {Rewrite::kWritten},
+       CrLf(Room("Start", {}, " SWORD", {"A short room."})),
+       1,
+       three_lines},
       {"truncated and half written at the first look, whole at the next",
-       [&](int open) { return open == 1 ? part : whole; }, {Rewrite::kWritten},
-       CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."})), 1},
-      {"changed between the two looks", [&](int open) { return open == 1 ? whole : other; },
-       {Rewrite::kWritten}, CrLf(Room("Start", {"Attic"}, "KEYS SWORD", {"Saved by another."})), 1},
+       [&](int open) { return open == 1 ? part : whole; },
+       {Rewrite::kWritten},
+       CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."})),
+       1},
+      {"changed between the two looks",
+       [&](int open) { return open == 1 ? whole : other; },
+       {Rewrite::kWritten},
+       CrLf(Room("Start", {"Attic"}, "KEYS SWORD", {"Saved by another."})),
+       1},
       {"cut inside line 12 at every look, where the turn loaded it whole",
-       [&](int) { return cut_in_line_12; }, {Rewrite::kRefused, Refusal::kKeepsChanging},
-       cut_in_line_12, kRewriteLooks - 1},
-      {"half written at every look", [&](int) { return part; },
-       {Rewrite::kRefused, Refusal::kKeepsChanging}, part, kRewriteLooks - 1},
+       [&](int) { return cut_in_line_12; },
+       {Rewrite::kRefused, Refusal::kKeepsChanging},
+       cut_in_line_12,
+       kRewriteLooks - 1},
+      {"half written at every look",
+       [&](int) { return part; },
+       {Rewrite::kRefused, Refusal::kKeepsChanging},
+       part,
+       kRewriteLooks - 1},
   };
   for (const Case& c : cases) {
     MemoryGame m;
@@ -242,7 +264,8 @@ struct FileParts {
   }
 };
 
-FileParts Parts(std::vector<std::string> lines, std::string_view end = "\r\n", std::string tail = {}) {
+FileParts Parts(std::vector<std::string> lines, std::string_view end = "\r\n",
+                std::string tail = {}) {
   lines.resize(12);
   return {lines, std::vector<std::string>(12, std::string(end)), std::move(tail)};
 }
@@ -356,7 +379,7 @@ TEST(OneLineRewrite, ALongLineTwelveKeepsItsItemsWhole) {
 // Room left on line 12 is counted in characters, so a UTF-8 line that
 // looks nearly full takes an item that fits, and one character more does not.
 TEST(OneLineRewrite, DropCountsCharactersNotBytes) {
-  std::string cafes = "CAF\xc3\x89";  // CAFÉ: 4 characters, 5 bytes
+  std::string cafes = "CAF\xc3\x89";                     // CAFÉ: 4 characters, 5 bytes
   for (int i = 1; i < 19; ++i) cafes += " CAF\xc3\x89";  // 94 characters, 113 bytes
   const std::string gaps = "SWORD" + std::string(88, ' ') + "SHIELD";  // 99; closed up, 12
   struct Case {
@@ -382,7 +405,6 @@ TEST(OneLineRewrite, DropCountsCharactersNotBytes) {
     EXPECT_EQ(h.console.Transcript().find("There is no room here") != std::string::npos, kept);
   }
 }
-
 
 // A game with a console of its own on a folder through `disk`: a second
 // player of the same world, or the first with a disk a test can hook.
@@ -424,7 +446,8 @@ TEST(OneLineRewrite, ATakeOfAnItemAnotherGameTookMeanwhileTakesNothing) {
     GetRoom(a.g, "Start");
     int opens = 0;
     files.before_open = [&](const std::string&) {
-      if (++opens == moment) files.Put("Start.wpd", taken);  // as the other game's rewrite leaves it
+      if (++opens == moment)
+        files.Put("Start.wpd", taken);  // as the other game's rewrite leaves it
     };
     a.console.AddInputs({"take lamp", "k"});
     testing::ParseCommandLine(a.g);
@@ -456,8 +479,8 @@ TEST(OneLineRewrite, ZmodifyKeepsWhatAnotherGameTookMeanwhile) {
 TEST(OneLineRewrite, ATakeWaitsForAnEditorSavingInPlace) {
   testing::RealFolderHarness h;
   h.WritePosition("Start.wpd", Room("Start", {"Cellar"}, "LAMP", {"Old text."}));
-  const std::string saved = CrLf(Room("Start", {"Cellar", "Attic"}, "LAMP KEYS BREAD",
-                                      {"As the editor saved it."}));
+  const std::string saved =
+      CrLf(Room("Start", {"Cellar", "Attic"}, "LAMP KEYS BREAD", {"As the editor saved it."}));
   auto hooked = std::make_unique<HookDisk>(testing::FolderDisk(h.dir.path()));
   HookDisk& disk = *hooked;
   FolderGame a(std::move(hooked));
@@ -479,7 +502,6 @@ TEST(OneLineRewrite, ATakeWaitsForAnEditorSavingInPlace) {
             CrLf(Room("Start", {"Cellar", "Attic"}, " KEYS BREAD", {"As the editor saved it."})));
   EXPECT_FALSE(a.clock.sleeps.empty());
 }
-
 
 // A player reading what a TAKE or DROP says holds up no other game: every
 // key wait comes after the lock is let go.

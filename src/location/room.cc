@@ -1,9 +1,9 @@
 #include "location/room.h"
 
 #include "host/run_end.h"
-#include "text/text_file.h"
 #include "location/display.h"
 #include "location/markers.h"
+#include "text/text_file.h"
 
 namespace vellumark {
 namespace {

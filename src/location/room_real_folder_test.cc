@@ -1,7 +1,5 @@
 // Position files in a real folder: a write the file system refuses, and
 // names and links that would lead out of the folder.
-#include "location/room.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "host/disk.h"
 #include "host/run_end.h"
+#include "location/room.h"
 #include "support/file_size_limit.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
@@ -75,7 +74,8 @@ struct NestedWorld : ::testing::Test {
 TEST_F(NestedWorld, NamesCannotReachOutsideTheWorldFolder) {
   Game& g = *game;
   SetRecord(g, Room("Here"));
-  for (const std::string& name : std::vector<std::string>{"../x", "/tmp/x", ".", std::string("x\0y", 3)}) {
+  for (const std::string& name :
+       std::vector<std::string>{"../x", "/tmp/x", ".", std::string("x\0y", 3)}) {
     g.Oldposition = "Here";
     g.Position = name;
     GetRoom(g, g.Position);

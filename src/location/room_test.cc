@@ -8,8 +8,8 @@
 #include "host/disk.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
+#include "screen/scripted_console.h"
 #include "support/harness.h"
 
 namespace vellumark {
@@ -43,7 +43,8 @@ TEST(GetRoom, ReadsTheLineFormat) {
     std::vector<std::string> record;
   } cases[] = {
       {"three lines", "A\r\nB\r\nC\r\n", Twelve({"A", "B", "C"})},
-      {"fifteen lines", fifteen,
+      {"fifteen lines",
+       fifteen,
        {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12"}},
       {"a 150-character line", "A\r\n" + long_line + "\r\nnext\r\n",
        Twelve({"A", std::string(100, 'x'), "next"})},
@@ -52,7 +53,10 @@ TEST(GetRoom, ReadsTheLineFormat) {
       {"an LF line of 150 characters", "A\n" + long_line + "\nnext\n",
        Twelve({"A", std::string(100, 'x'), "next"})},
       {"LF and CR LF mixed: CR ends lines", "A\nB\r\nC\n", Twelve({"A\nB", "C\n"})},
-      {"Ctrl-Z", "A\r\nB\x1a" "C\r\nD\r\n", Twelve({"A", "B"})},
+      {"Ctrl-Z",
+       "A\r\nB\x1a"
+       "C\r\nD\r\n",
+       Twelve({"A", "B"})},
       {"empty file", "", Twelve({})},
   };
   for (const Case& c : cases) {
@@ -73,8 +77,8 @@ TEST(GetRoom, FindsFilesByTheMatchingRules) {
     std::string name;
     bool found;
   } cases[] = {
-      {"fronhall", true}, {"FRONHALL", true}, {"BIBLE   ", true}, {"driveway ", true},
-      {"HEAVEN %", false}, {"heaven", true},  {" heaven", false}, {"heav en", false},
+      {"fronhall", true},  {"FRONHALL", true}, {"BIBLE   ", true}, {"driveway ", true},
+      {"HEAVEN %", false}, {"heaven", true},   {" heaven", false}, {"heav en", false},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -214,8 +218,12 @@ TEST(LinkTargets, ReadTheEightCharactersAfterTheMarker) {
       {"", "        ", "        ", "        "},
       {"*abcdefghijk", "ABCDEFGH", "*ABCDEFG", "*ABCDEFG"},
       // Characters of a UTF-8 line, never a part of one.
-      {"Caf\xc3\xa9 READ*\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5\xe3\x81\xae",
-       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5",
+      {"Caf\xc3\xa9 "
+       "READ*"
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5"
+       "\xa5\xa5\xe3\x81\xae",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5"
+       "\xa5\xa5",
        "CAF\xc3\xa9 REA", "CAF\xc3\xa9 REA"},
       {"Cr\xc3\xa8merie  @Caf\xc3\xa9 ", "CR\xc3\xa8MERIE", "CR\xc3\xa8MERIE", "CAF\xc3\xa9    "},
   };
@@ -242,8 +250,8 @@ TEST(ExtractKeyword, TakesTheWordAfterTheAmpersand) {
       {"Door &ABCDEFG *Hall", "ABCDEFG"},
       {"Door &ABCDEFGH *Hall", ""},  // no blank in the window
       {"Door & x", ""},
-      {"Door &end", "END"},          // the padding supplies the blank
-      {"Start READ", "START"},       // no "&": the first 8 characters
+      {"Door &end", "END"},     // the padding supplies the blank
+      {"Start READ", "START"},  // no "&": the first 8 characters
   };
   Harness h;
   Game& g = h.game();

@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   vellumark::FrontEnd front = vellumark::OpenFrontEnd();
   std::unique_ptr<vellumark::Disk> disk = vellumark::MakeRealDisk(".");
   vellumark::PathProgramRunner runner(front.release_terminal);
-  vellumark::Platform platform{*front.console, *front.speaker, *front.clock, *disk, runner,
-                               std::move(args)};
+  vellumark::Platform platform{*front.console, *front.speaker, *front.clock,
+                               *disk,          runner,         std::move(args)};
   const int code = vellumark::RunGame(platform);
   front.console.reset();  // restores the terminal
   return code;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "play/information.h"
+#include "posix/real_disk.h"
+#include "posix/small_file.h"
 #include "world/check.h"
 #include "world/folder.h"
 #include "world/map.h"
 #include "world/page.h"
 #include "world/walk.h"
-#include "posix/real_disk.h"
-#include "posix/small_file.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ int Walk(const std::string& folder, const std::string& file) {
   const std::optional<std::string> text =
       vellumark::ReadSmallFile(file, kMaxWalkthroughBytes, error);
   if (!text) {
-    std::cerr << "vellumark-world: " << file << ": cannot read the walkthrough: " << error
-              << "\n";
+    std::cerr << "vellumark-world: " << file << ": cannot read the walkthrough: " << error << "\n";
     return kUsageError;
   }
   const auto walk = vellumark::world::ParseWalkthrough(*text, error);
@@ -131,8 +130,8 @@ int Web(const std::vector<std::string>& args) {
   std::optional<std::string> title;
   bool folder_given = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool valued = args[i] == "-o" || args[i] == "--player" || args[i] == "--title" ||
-                        args[i] == "--about";
+    const bool valued =
+        args[i] == "-o" || args[i] == "--player" || args[i] == "--title" || args[i] == "--about";
     if (valued && i + 1 < args.size()) {
       const std::string& value = args[i + 1];
       if (args[i] == "-o") {
@@ -165,8 +164,8 @@ int Web(const std::vector<std::string>& args) {
     const auto about =
         vellumark::ReadSmallFile(about_file, vellumark::world::kMaxAboutBytes, error);
     if (!about) {
-      std::cerr << "vellumark-world: " << about_file << ": cannot read the text for the page: "
-                << error << "\n";
+      std::cerr << "vellumark-world: " << about_file
+                << ": cannot read the text for the page: " << error << "\n";
       return kUsageError;
     }
     text.about = *about;
@@ -195,9 +194,14 @@ int Web(const std::vector<std::string>& args) {
               << ": cannot be read; the page goes without it\n";
   }
   std::error_code error;
-  std::string name = std::filesystem::absolute(folder, error).lexically_normal().filename().string();
+  std::string name =
+      std::filesystem::absolute(folder, error).lexically_normal().filename().string();
   if (name.empty()) {
-    name = std::filesystem::absolute(folder, error).lexically_normal().parent_path().filename().string();
+    name = std::filesystem::absolute(folder, error)
+               .lexically_normal()
+               .parent_path()
+               .filename()
+               .string();
   }
   const auto page = vellumark::world::MakePage(player.str(), name, files, text);
   if (!page) {

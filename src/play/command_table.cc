@@ -9,7 +9,6 @@
 #include "builder/builders.h"
 #include "builder/make_five.h"
 #include "builder/viewer.h"
-#include "text/name_match.h"
 #include "items/items.h"
 #include "items/links.h"
 #include "items/prayer.h"
@@ -18,6 +17,7 @@
 #include "location/markers.h"
 #include "location/room.h"
 #include "play/help.h"
+#include "text/name_match.h"
 
 namespace vellumark {
 namespace {
@@ -58,9 +58,7 @@ void GoHome(Game& g) { ShowAt(g, "Start"); }
 // loading it; taking and dropping rewrite the location's own file, so they
 // work on the lines loaded from it, never on another location's. A location
 // already loaded by this line (XYZZY, GO HOME) is not loaded again.
-bool OnCurrentLocation(Game& g) {
-  return g.Position == g.LoadedPosition || LoadCurrentLocation(g);
-}
+bool OnCurrentLocation(Game& g) { return g.Position == g.LoadedPosition || LoadCurrentLocation(g); }
 void Take(Game& g) {
   if (OnCurrentLocation(g)) TakeItem(g);
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/run_end.h"
-#include "support/harness.h"
 #include "location/room.h"
 #include "play/command_table.h"
 #include "play/turn_loop.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {
@@ -138,10 +138,10 @@ TEST(CommandTable, DiagonalRowsNeedTheirMarkerWithItsBlank) {
     const char* typed;
     std::vector<int> rows;
   } cases[] = {
-      {"Stream {NW} *Road", "nw", {7}},      {"Stream {NW} *Road", "northwest", {11}},
-      {"Stream {NE} *Road", "ne", {8}},      {"Stream {SW} *Road", "southwest", {13}},
-      {"Stream {SE} *Road", "se", {10}},     {"Stream {NW}*Road", "nw", {}},
-      {"Stream *Road {NW}", "nw", {}},       {"Stream {NW} *Road", "ne", {}},
+      {"Stream {NW} *Road", "nw", {7}},  {"Stream {NW} *Road", "northwest", {11}},
+      {"Stream {NE} *Road", "ne", {8}},  {"Stream {SW} *Road", "southwest", {13}},
+      {"Stream {SE} *Road", "se", {10}}, {"Stream {NW}*Road", "nw", {}},
+      {"Stream *Road {NW}", "nw", {}},   {"Stream {NW} *Road", "ne", {}},
   };
   for (const auto& c : cases) {
     RowWorld w(c.line1);
@@ -206,9 +206,8 @@ TEST(ParseInput, MovesWithTheLinkLines) {
     const char* typed;
     const char* position;
   } cases[] = {
-      {"n", "Cellar"}, {"N", "Cellar"}, {" n", "Cellar"}, {"go n", "Cellar"},
-      {"u", "Attic"},  {"up", "Attic"}, {"GO UP", "Attic"}, {"s", "Start"},
-      {"  n", "Start"}, {"north", "Start"},
+      {"n", "Cellar"}, {"N", "Cellar"},    {" n", "Cellar"}, {"go n", "Cellar"}, {"u", "Attic"},
+      {"up", "Attic"}, {"GO UP", "Attic"}, {"s", "Start"},   {"  n", "Start"},   {"north", "Start"},
   };
   for (const auto& c : cases) {
     RowWorld w;
@@ -377,8 +376,8 @@ TEST(ParseInput, QuitStoresOnlyAPositionThatLoads) {
     const char* stored;
   } cases[] = {
       {"q", "", true, "Start"},
-      {"q damn", "", true, "Hell"},   // a move on the quitting line still counts
-      {"q damn", "", false, "Start"}, // but not one to a place with no file
+      {"q damn", "", true, "Hell"},        // a move on the quitting line still counts
+      {"q damn", "", false, "Start"},      // but not one to a place with no file
       {"q pray", "jesus", true, "Start"},  // no Heaven here
   };
   for (const auto& c : cases) {

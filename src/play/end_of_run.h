@@ -1,8 +1,8 @@
 // How a run ends: the single way out of play, and what every end does first.
 #pragma once
 
-#include "host/run_end.h"
 #include "game/game.h"
+#include "host/run_end.h"
 
 namespace vellumark {
 

@@ -1,9 +1,9 @@
 #include "play/endings.h"
 
-#include "host/run_end.h"
 #include "files/config.h"
-#include "play/end_of_run.h"
 #include "game/tunes.h"
+#include "host/run_end.h"
+#include "play/end_of_run.h"
 
 namespace vellumark {
 namespace {

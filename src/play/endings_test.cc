@@ -46,11 +46,10 @@ void ExpectSavedAndEnded(const Harness& h) {
   EXPECT_EQ(config[0], "5");
   EXPECT_EQ(config[1], "Start");
   EXPECT_EQ(h.Lines("VelLOG.wpd"),
-            (std::vector<std::string>{"New Start",
-                                      "Vellumark v. Beta 8.6 Tuesday, 3/9/2004   Time : 2:05:07 p.m.",
-                                      "Vellumark Attempt Number 4",
-                                      " Heaven {MIGHTY}{FINISH} %TC(BLUE)%", "Choirs of angels.",
-                                      "Light.", "Friends.", "Home at last.", ""}));
+            (std::vector<std::string>{
+                "New Start", "Vellumark v. Beta 8.6 Tuesday, 3/9/2004   Time : 2:05:07 p.m.",
+                "Vellumark Attempt Number 4", " Heaven {MIGHTY}{FINISH} %TC(BLUE)%",
+                "Choirs of angels.", "Light.", "Friends.", "Home at last.", ""}));
   EXPECT_EQ(h.runner.runs, std::vector<std::string>{"Exit win"});
 }
 

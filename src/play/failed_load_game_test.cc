@@ -20,25 +20,44 @@ using testing::Room;
 // (READ, PRAY, the keyword, LOOK) that leads nowhere.
 struct Shape {
   const char* name;
-  const char* config;  // the start position
-  const char* line1;   // of the start
-  const char* items;   // its line 12
+  const char* config;   // the start position
+  const char* line1;    // of the start
+  const char* items;    // its line 12
   const char* missing;  // the target the row names, left out for the second run
   std::vector<std::string> script;
 };
 
 const Shape kShapes[] = {
-    {"n read, no READ marker", "Start", "Start", "", "Upland.wpd",
-     {"n read", "k", "x", "k", "q"}},
-    {"n read, the link is the location itself", "FRONHALL", "Fronhall READ*Fronhall", "",
-     "Upland.wpd", {"n read", "x", "k", "q"}},
-    {"n pray answered nobody", "Start", "Start", "", "Upland.wpd",
+    {"n read, no READ marker", "Start", "Start", "", "Upland.wpd", {"n read", "k", "x", "k", "q"}},
+    {"n read, the link is the location itself",
+     "FRONHALL",
+     "Fronhall READ*Fronhall",
+     "",
+     "Upland.wpd",
+     {"n read", "x", "k", "q"}},
+    {"n pray answered nobody",
+     "Start",
+     "Start",
+     "",
+     "Upland.wpd",
      {"n pray", "nobody", "k", "x", "k", "q"}},
-    {"nw with an empty keyword", "Start", "Start {NW} & *Upland", "", "Upland.wpd",
+    {"nw with an empty keyword",
+     "Start",
+     "Start {NW} & *Upland",
+     "",
+     "Upland.wpd",
      {"nw", "k", "x", "k", "q"}},
-    {"look damn, nothing here", "Start", "Start", "", "Hell.wpd",
+    {"look damn, nothing here",
+     "Start",
+     "Start",
+     "",
+     "Hell.wpd",
      {"look damn", "k", "x", "k", "q"}},
-    {"look damn, items here", "Start", "Start ?Start", "LAMP", "Hell.wpd",
+    {"look damn, items here",
+     "Start",
+     "Start ?Start",
+     "LAMP",
+     "Hell.wpd",
      {"look damn", "k", "x", "k", "q"}},
 };
 
@@ -60,17 +79,27 @@ std::string EventLog(const ScriptedConsole& console) {
           if (c != '\r') log += c;  // line ends as LF, so the logs read as text
         }
         break;
-      case ScriptedConsole::Event::kClear: log += "<clear>"; break;
+      case ScriptedConsole::Event::kClear:
+        log += "<clear>";
+        break;
       case ScriptedConsole::Event::kGoto:
         log += "<goto " + std::to_string(e.a) + "," + std::to_string(e.b) + ">";
         break;
-      case ScriptedConsole::Event::kColor: log += "<color " + std::to_string(e.a) + ">"; break;
+      case ScriptedConsole::Event::kColor:
+        log += "<color " + std::to_string(e.a) + ">";
+        break;
       case ScriptedConsole::Event::kBackground:
         log += "<background " + std::to_string(e.a) + ">";
         break;
-      case ScriptedConsole::Event::kReadLine: log += "<line " + e.text + ">"; break;
-      case ScriptedConsole::Event::kReadKey: log += "<key>"; break;
-      case ScriptedConsole::Event::kPause: log += "<pause>"; break;
+      case ScriptedConsole::Event::kReadLine:
+        log += "<line " + e.text + ">";
+        break;
+      case ScriptedConsole::Event::kReadKey:
+        log += "<key>";
+        break;
+      case ScriptedConsole::Event::kPause:
+        log += "<pause>";
+        break;
     }
   }
   return log;
@@ -87,8 +116,8 @@ Played PlayShape(const Shape& shape, bool target_present) {
   if (!target_present) h.RemoveFile(shape.missing);
   h.console.AddInputs(shape.script);
   const int exit_code = h.Run();
-  return {exit_code,           EventLog(h.console),    h.console.pending_input(),
-          h.Files(),           h.ReadFile(start_file), h.ReadFile("VelCFG.wpd")};
+  return {exit_code, EventLog(h.console),    h.console.pending_input(),
+          h.Files(), h.ReadFile(start_file), h.ReadFile("VelCFG.wpd")};
 }
 
 // The logs of these lines as the game played them before it knew any
@@ -573,14 +602,18 @@ TEST(FailedLoadGame, WhereTheNamedPlaceIsMissingTheLinkFallsBackToTheLocationSho
     const Played played = PlayShape(shape, false);
     EXPECT_EQ(played.exit_code, 0);
     EXPECT_EQ(played.pending, 0u);
-    const std::string start_room = std::string(shape.config) == "Start" ? "Start.wpd" : "Fronhall.wpd";
-    std::vector<std::string> files = {start_room, std::filesystem::path(shape.missing) == "Hell.wpd" ? "Upland.wpd" : "Hell.wpd", "VelCFG.wpd", "VelLOG.wpd"};
+    const std::string start_room =
+        std::string(shape.config) == "Start" ? "Start.wpd" : "Fronhall.wpd";
+    std::vector<std::string> files = {
+        start_room, std::filesystem::path(shape.missing) == "Hell.wpd" ? "Upland.wpd" : "Hell.wpd",
+        "VelCFG.wpd", "VelLOG.wpd"};
     std::sort(files.begin(), files.end());
     EXPECT_EQ(played.files, files);
     // The start stored is the start's own name, in whatever case and padding.
     const std::size_t from = played.config.find("\r\n") + 2;
     const std::string stored = played.config.substr(from, played.config.find("\r\n", from) - from);
-    EXPECT_EQ(UpperCase(stored.substr(0, stored.find_last_not_of(' ') + 1)), UpperCase(shape.config));
+    EXPECT_EQ(UpperCase(stored.substr(0, stored.find_last_not_of(' ') + 1)),
+              UpperCase(shape.config));
     // The last location shown is the start, and nothing says otherwise.
     const std::size_t last = played.log.rfind("<clear>");
     EXPECT_NE(played.log.find("The start.", last), std::string::npos) << played.log;
@@ -606,8 +639,8 @@ TEST(FailedLoadGame, ALinkThatLeadsNowhereAfterAMoveKeepsThePlayerWhereHeIsShown
       SCOPED_TRACE(std::string(command.typed) + " / \"" + link + "\"");
       Harness h;
       h.WriteConfig("Start");
-      const auto start = Room("Start READ*Notebook &SESAME ", {link, "", link}, "LAMP",
-                              {"The start."});
+      const auto start =
+          Room("Start READ*Notebook &SESAME ", {link, "", link}, "LAMP", {"The start."});
       h.WritePosition("Start.wpd", start);
       h.WriteFile("VelLOG.wpd", "New Start\r\n");
       h.console.AddInput("take lamp");

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
+#include "game/tunes.h"
 #include "host/run_end.h"
 #include "support/harness.h"
 #include "support/help_screens.h"
-#include "game/tunes.h"
+#include "text/cp437.h"
 
 namespace vellumark {
 namespace {

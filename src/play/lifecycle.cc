@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "screen/line_editor.h"
-#include "host/run_end.h"
 #include "files/config.h"
+#include "game/tunes.h"
+#include "host/run_end.h"
 #include "play/end_of_run.h"
 #include "play/information.h"
 #include "play/orderly_end.h"
 #include "play/start_position.h"
-#include "game/tunes.h"
 #include "play/turn_loop.h"
+#include "screen/line_editor.h"
 
 namespace vellumark {
 namespace {
@@ -48,9 +48,9 @@ std::string DateString(const LocalTime& now) {
   const int weekday = now.weekday >= 0 && now.weekday < 7 ? now.weekday : 0;
   const int hour = now.hour > 12 ? now.hour - 12 : now.hour;
   return std::string(kWeekdays[weekday]) + ", " + std::to_string(now.month) + "/" +
-         std::to_string(now.day) + "/" + std::to_string(now.year) + "   Time : " +
-         std::to_string(hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) +
-         (now.hour > 12 ? " p.m." : " a.m.");
+         std::to_string(now.day) + "/" + std::to_string(now.year) +
+         "   Time : " + std::to_string(hour) + ":" + TwoDigits(now.minute) + ":" +
+         TwoDigits(now.second) + (now.hour > 12 ? " p.m." : " a.m.");
 }
 
 void InitGame(Game& g) {

@@ -1,8 +1,8 @@
 #include "play/lifecycle.h"
-#include "play/information.h"
 
 #include <gtest/gtest.h>
 
+#include "play/information.h"
 #include "support/harness.h"
 
 namespace vellumark {
@@ -37,12 +37,17 @@ TEST(CheckParams, ReadsTheSwitches) {
     std::vector<std::string> args;
     bool usage, debug;
   } cases[] = {
-      {{"/?"}, true, false},          {{"/??"}, false, false},
-      {{"x", "/?"}, false, false},    {{"/debug"}, false, true},
-      {{"/Debug"}, false, true},      {{"/DEBUG"}, false, true},
-      {{"/de", "bug"}, false, true},  {{"plain", "words"}, false, false},
+      {{"/?"}, true, false},
+      {{"/??"}, false, false},
+      {{"x", "/?"}, false, false},
+      {{"/debug"}, false, true},
+      {{"/Debug"}, false, true},
+      {{"/DEBUG"}, false, true},
+      {{"/de", "bug"}, false, true},
+      {{"plain", "words"}, false, false},
       // An argument with blanks is split at them, as a command line is.
-      {{"/? x"}, true, false},        {{"", " /?"}, true, false},
+      {{"/? x"}, true, false},
+      {{"", " /?"}, true, false},
       {{"x /?"}, false, false},
   };
   for (const auto& c : cases) {
@@ -68,11 +73,14 @@ TEST(CheckParams, StartSwitchStoresUpToEightCapitalsInTheConfiguration) {
     std::vector<std::string> args;
     const char* stored;
   } cases[] = {
-      {{"/pheaven"}, "HEAVEN"},         {{"/PHEAVEN"}, "HEAVEN"},
-      {{"/Pabcdefghij"}, "ABCDEFGH"},   {{"x/Proad"}, "ROAD"},
+      {{"/pheaven"}, "HEAVEN"},
+      {{"/PHEAVEN"}, "HEAVEN"},
+      {{"/Pabcdefghij"}, "ABCDEFGH"},
+      {{"x/Proad"}, "ROAD"},
       {{"/P heaven"}, "HEAVEN"},
       // The sound switch is not part of the name, wherever it stands.
-      {{"/pheaven", "--no-sound"}, "HEAVEN"}, {{"--no-sound", "/pheaven"}, "HEAVEN"},
+      {{"/pheaven", "--no-sound"}, "HEAVEN"},
+      {{"--no-sound", "/pheaven"}, "HEAVEN"},
   };
   for (const auto& c : cases) {
     Harness h(c.args);
@@ -141,17 +149,24 @@ TEST(RunGame, AStartWithoutAFileFallsBackWithANoticeAndIsNeverStored) {
     const char* notice;      // the notices, in order
     const char* afterwards;  // stored by the run's Q
   } cases[] = {
-      {{"/PNOWHERE"}, "Kitchen",
-       "Start position \"NOWHERE\" not found; playing from Kitchen.\n", "Kitchen"},
+      {{"/PNOWHERE"},
+       "Kitchen",
+       "Start position \"NOWHERE\" not found; playing from Kitchen.\n",
+       "Kitchen"},
       {{"/P"}, "Kitchen", "Start position \"\" not found; playing from Kitchen.\n", "Kitchen"},
       // The name runs on into the next argument.
-      {{"/Pstart", "x"}, "Start", "Start position \"STARTX\" not found; playing from Start.\n",
+      {{"/Pstart", "x"},
+       "Start",
+       "Start position \"STARTX\" not found; playing from Start.\n",
        "Start"},
-      {{"/P  heaven  x"}, "Kitchen",
-       "Start position \"HEAVENX\" not found; playing from Kitchen.\n", "Kitchen"},
+      {{"/P  heaven  x"},
+       "Kitchen",
+       "Start position \"HEAVENX\" not found; playing from Kitchen.\n",
+       "Kitchen"},
       {{}, "Cellar", "Start position \"Cellar\" not found; playing from Start.\n", "Start"},
       {{}, "", "Start position \"\" not found; playing from Start.\n", "Start"},
-      {{"/PNOWHERE"}, "Cellar",
+      {{"/PNOWHERE"},
+       "Cellar",
        "Start position \"Cellar\" not found; playing from Start.\n"
        "Start position \"NOWHERE\" not found; playing from Start.\n",
        "Start"},
@@ -188,9 +203,14 @@ TEST(RunGame, ControlCharactersInTheArgumentsReachNoFileAndNoScreen) {
     std::string arg;
     const char* stored;
   } cases[] = {
-      {"/Pab\rcd", "Start"},      {"/Pab\ncd", "Start"},     {"/Pab\x1a" "cd", "Start"},
-      {"/Pab\x1b[2Jcd", "Start"}, {std::string("/Pab\0cd", 7), "Start"},
-      {"/P\theaven", "HEAVEN"},   // a tab is a blank, at which arguments split
+      {"/Pab\rcd", "Start"},
+      {"/Pab\ncd", "Start"},
+      {"/Pab\x1a"
+       "cd",
+       "Start"},
+      {"/Pab\x1b[2Jcd", "Start"},
+      {std::string("/Pab\0cd", 7), "Start"},
+      {"/P\theaven", "HEAVEN"},  // a tab is a blank, at which arguments split
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg);

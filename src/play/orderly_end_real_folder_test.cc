@@ -1,10 +1,9 @@
 // The end of a run of the real program in a real folder, under a terminal.
-#include "play/orderly_end.h"
-
 #include <gtest/gtest.h>
 
 #include <csignal>
 
+#include "play/orderly_end.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
 #include "support/tmux_session.h"

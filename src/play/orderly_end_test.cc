@@ -70,13 +70,29 @@ TEST(EveryEnd, PutsTheCarriedItemDownWhereThePlayerStood) {
     std::string cellar_items = "";
   } cases[] = {
       {"input ends after a line number that is no number",
-       {"take lamp", "n", "zmodify", "k", "nine"}, 0, 0, "Cellar.wpd", "Cellar"},
-      {"input ends inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start"}, 0, 0,
-       "Cellar.wpd", "Cellar"},
-      {"Ctrl-C inside ZJUSTLIKE", {"take lamp", "n", "zjustlike", "memo", "Start", "k"}, 2, 130,
-       "Cellar.wpd", "Cellar"},
-      {"no room to copy, then input ends", {"take lamp", "n", "zjustlike", "memo", ""}, 0, 0,
-       "Cellar.wpd", "Cellar"},
+       {"take lamp", "n", "zmodify", "k", "nine"},
+       0,
+       0,
+       "Cellar.wpd",
+       "Cellar"},
+      {"input ends inside ZJUSTLIKE",
+       {"take lamp", "n", "zjustlike", "memo", "Start"},
+       0,
+       0,
+       "Cellar.wpd",
+       "Cellar"},
+      {"Ctrl-C inside ZJUSTLIKE",
+       {"take lamp", "n", "zjustlike", "memo", "Start", "k"},
+       2,
+       130,
+       "Cellar.wpd",
+       "Cellar"},
+      {"no room to copy, then input ends",
+       {"take lamp", "n", "zjustlike", "memo", ""},
+       0,
+       0,
+       "Cellar.wpd",
+       "Cellar"},
       {"quit where line 12 is full", {"take lamp", "n", "q"}, 0, 0, "Start.wpd", "Cellar", full},
       {"input ends where line 12 is full", {"take lamp", "n"}, 0, 0, "Start.wpd", "Cellar", full},
   };
@@ -96,13 +112,13 @@ TEST(EveryEnd, PutsTheCarriedItemDownWhereThePlayerStood) {
     EXPECT_EQ(testing::Occurrences(h.Lines(c.room)[11], "LAMP"), 1);
     EXPECT_EQ(h.Lines("VelCFG.wpd")[1], c.stored);
     for (const std::string& file : h.Files()) {
-      EXPECT_TRUE(file == "Start.wpd" || file == "Cellar.wpd" || file.rfind("Vel", 0) == 0)
-          << file;
+      EXPECT_TRUE(file == "Start.wpd" || file == "Cellar.wpd" || file.rfind("Vel", 0) == 0) << file;
     }
     if (!c.cellar_items.empty()) {
       EXPECT_EQ(h.Lines("Cellar.wpd")[11], c.cellar_items);
-      EXPECT_NE(h.console.Transcript().find("LAMP could not be put down here; it lies at Start now."),
-                std::string::npos);
+      EXPECT_NE(
+          h.console.Transcript().find("LAMP could not be put down here; it lies at Start now."),
+          std::string::npos);
     }
   }
 }

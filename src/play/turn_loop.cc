@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "game/tunes.h"
 #include "location/display.h"
 #include "location/markers.h"
 #include "location/room.h"
 #include "play/command.h"
 #include "play/endings.h"
-#include "game/tunes.h"
 
 namespace vellumark {
 namespace {

@@ -135,9 +135,9 @@ TEST(PlayLoop, ArrivalTunesPlayOnArrivalOnly) {
   moved.WritePosition("Start.wpd", Room("Start", {"Tower"}));
   moved.WritePosition("Tower.wpd", Room("Tower {MIGHTY} {FLUTE} {BAD}"));
   moved.PlayTurns("Start", {"n", "where", "n", "k"});
-  ASSERT_EQ(moved.speaker.notes.size(), 22u);  // flute 6, mighty 10, bad 6
-  EXPECT_EQ(moved.speaker.notes[0].hertz, 196);  // the flute first
-  EXPECT_EQ(moved.speaker.notes[6].hertz, 392);  // then the mighty tune
+  ASSERT_EQ(moved.speaker.notes.size(), 22u);     // flute 6, mighty 10, bad 6
+  EXPECT_EQ(moved.speaker.notes[0].hertz, 196);   // the flute first
+  EXPECT_EQ(moved.speaker.notes[6].hertz, 392);   // then the mighty tune
   EXPECT_EQ(moved.speaker.notes[16].hertz, 370);  // then the bad one
 }
 
@@ -148,12 +148,9 @@ TEST(PlayLoop, FinishEndsTheGameBeforeThePrompt) {
     const char* lose;
     const char* shown;  // nullptr: no ending, the prompt follows
   } cases[] = {
-      {"LAMP", "LAMP", "BROOM", "You Win!"},
-      {"BROOM", "LAMP", "BROOM", "Sorry!!!!! You Lose!"},
-      {"LAMP", "LAMP", "LAMP", "You Win!"},
-      {"", "", "BROOM", "You Win!"},
-      {"LAMP", "lamp", "BROOM", nullptr},
-      {"", "LAMP", "BROOM", nullptr},
+      {"LAMP", "LAMP", "BROOM", "You Win!"}, {"BROOM", "LAMP", "BROOM", "Sorry!!!!! You Lose!"},
+      {"LAMP", "LAMP", "LAMP", "You Win!"},  {"", "", "BROOM", "You Win!"},
+      {"LAMP", "lamp", "BROOM", nullptr},    {"", "LAMP", "BROOM", nullptr},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -184,8 +181,10 @@ TEST(PlayLoop, ObjectTuneForEachObjectLyingHereAfterANoMove) {
     const char* win;
     std::size_t tunes;
   } cases[] = {
-      {"ANGELFEATHER", "ANGELFEATHER", 1}, {"BROOMSTICK ANGELFEATHER", "ANGELFEATHER", 2},
-      {"LAMP", "ANGELFEATHER", 0},         {"", "ANGELFEATHER", 0},
+      {"ANGELFEATHER", "ANGELFEATHER", 1},
+      {"BROOMSTICK ANGELFEATHER", "ANGELFEATHER", 2},
+      {"LAMP", "ANGELFEATHER", 0},
+      {"", "ANGELFEATHER", 0},
       {"LAMP", "", 1},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "game/world_lock.h"
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,10 +5,11 @@
 #include <map>
 #include <string>
 
+#include "game/world_lock.h"
 #include "host/run_end.h"
-#include "support/harness.h"
 #include "items/items.h"
 #include "location/room.h"
+#include "support/harness.h"
 
 namespace vellumark {
 namespace {

@@ -1,10 +1,9 @@
 #include "posix/folder_lock.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +12,8 @@
 #include <thread>
 
 #include "host/run_end.h"
-#include "support/temp_dir.h"
 #include "posix/signals.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {
@@ -97,8 +96,8 @@ TEST(LockFolder, AStopSignalEndsTheWaitWithoutTakingTheLock) {
   const struct {
     const char* what;
     bool ending;
-    int before;  // a stop signal pending when the wait begins
-    int during;  // one that comes while it waits
+    int before;                  // a stop signal pending when the wait begins
+    int during;                  // one that comes while it waits
     std::optional<int> stopped;  // nullopt: the lock is taken when let go
   } cases[] = {
       {"during play", false, 0, SIGINT, SIGINT},

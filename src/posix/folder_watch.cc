@@ -22,8 +22,9 @@ bool GivesAllEvents(int dir_fd) {
   struct statfs fs;
   if (::fstatfs(dir_fd, &fs) != 0) return false;
   static constexpr unsigned long kRemote[] = {
-      NFS_SUPER_MAGIC, SMB_SUPER_MAGIC, 0xFF534D42 /* CIFS */, 0xFE534D42 /* SMB2 */,
-      FUSE_SUPER_MAGIC, V9FS_MAGIC, CEPH_SUPER_MAGIC, AFS_SUPER_MAGIC, CODA_SUPER_MAGIC,
+      NFS_SUPER_MAGIC,       SMB_SUPER_MAGIC,  0xFF534D42 /* CIFS */,
+      0xFE534D42 /* SMB2 */, FUSE_SUPER_MAGIC, V9FS_MAGIC,
+      CEPH_SUPER_MAGIC,      AFS_SUPER_MAGIC,  CODA_SUPER_MAGIC,
       0x01161970 /* GFS2 */, 0x7461636f /* OCFS2 */};
   const auto type = static_cast<unsigned long>(fs.f_type);
   return std::find(std::begin(kRemote), std::end(kRemote), type) == std::end(kRemote);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "posix/real_disk.h"
 #include "store/position_store.h"
 #include "support/temp_dir.h"
-#include "posix/real_disk.h"
 
 namespace vellumark {
 namespace {

@@ -60,8 +60,7 @@ FrontEnd OpenFrontEnd() {
   InstallSignalHandling();
   FrontEnd f;
   if (DrawableTerminal()) {
-    auto terminal =
-        std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
+    auto terminal = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, ColoursWanted());
     f.release_terminal = [console = terminal.get()] { console->ReleaseTerminal(); };
     // Only the game's own line editor has a history to keep.
     if (auto folder = HistoryFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {

@@ -147,7 +147,8 @@ void HistoryFile::Add(std::string_view line) {
   if (fd < 0) return;
   const bool written = WriteAll(fd, out) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (!written || !closed || renameat(folder.get(), temporary.c_str(), folder.get(), kFileName) != 0) {
+  if (!written || !closed ||
+      renameat(folder.get(), temporary.c_str(), folder.get(), kFileName) != 0) {
     unlinkat(folder.get(), temporary.c_str(), 0);
   }
 }

@@ -1,9 +1,8 @@
 #include "posix/history_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,12 +93,10 @@ TEST(HistoryFile, LeavesAHistoryItCannotUseAlone) {
        [](const fs::path& folder, const fs::path& outside) {
          fs::create_symlink(outside, folder / "history");
        }},
-      {"a folder", [](const fs::path& folder, const fs::path&) {
-         fs::create_directory(folder / "history");
-       }},
-      {"a pipe", [](const fs::path& folder, const fs::path&) {
-         mkfifo((folder / "history").c_str(), 0600);
-       }},
+      {"a folder",
+       [](const fs::path& folder, const fs::path&) { fs::create_directory(folder / "history"); }},
+      {"a pipe",
+       [](const fs::path& folder, const fs::path&) { mkfifo((folder / "history").c_str(), 0600); }},
       {"a file without read permission",
        [](const fs::path& folder, const fs::path&) {
          Write(folder / "history", "secret\n");

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "text/characters.h"
-#include "screen/line_editor.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
+#include "screen/line_editor.h"
+#include "text/characters.h"
 
 namespace vellumark {
 

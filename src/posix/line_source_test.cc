@@ -1,16 +1,15 @@
 #include "posix/line_source.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "host/run_end.h"
-#include "support/temp_dir.h"
 #include "posix/signals.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {

@@ -1,9 +1,8 @@
 #include "posix/path_program_runner.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
@@ -13,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "posix/signals.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {
@@ -110,9 +109,9 @@ TEST_F(ProgramRunnerTest, AProgramIgnoringTheStopSignalIsKilledAfterTheGraceTime
   const auto bin = dir_.path() / "bin";
   std::filesystem::create_directories(bin);
   const auto started = dir_.path() / "started";
-  std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\ntrap '' TERM\necho $$ > '" << started.string()
-                              << ".tmp'\nmv '" << started.string() << ".tmp' '" << started.string()
-                              << "'\nexec sleep 60\n";
+  std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\ntrap '' TERM\necho $$ > '"
+                              << started.string() << ".tmp'\nmv '" << started.string() << ".tmp' '"
+                              << started.string() << "'\nexec sleep 60\n";
   chmod((bin / "Exit").c_str(), 0755);
   setenv("PATH", bin.c_str(), 1);
   std::thread stopper([&] {
@@ -185,8 +184,9 @@ TEST_F(ProgramRunnerTest, AStopSignalReachesTheProgramsGroupAndLeavesNothingOfIt
     std::filesystem::remove(dir_.path() / "child");
     std::filesystem::remove(dir_.path() / "got");
     std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ > '" << started.string()
-                                << ".tmp'\nmv '" << started.string() << ".tmp' '" << started.string()
-                                << "'\n" << c.body;
+                                << ".tmp'\nmv '" << started.string() << ".tmp' '"
+                                << started.string() << "'\n"
+                                << c.body;
     chmod((bin / "Exit").c_str(), 0755);
     setenv("PATH", bin.c_str(), 1);
     std::thread stopper([&] {

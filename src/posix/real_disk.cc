@@ -1,5 +1,7 @@
 // The world folder on the file system, reached through one directory handle
 // so that every name is looked up inside it.
+#include "posix/real_disk.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -15,13 +17,12 @@
 
 #include "host/disk.h"
 #include "host/run_end.h"
-#include "text/fnv_hash.h"
 #include "posix/folder_lock.h"
 #include "posix/folder_settle.h"
 #include "posix/folder_watch.h"
-#include "posix/real_disk.h"
 #include "posix/regular_open.h"
 #include "posix/signals.h"
+#include "text/fnv_hash.h"
 
 namespace vellumark {
 namespace {
@@ -268,10 +269,10 @@ class RealDisk : public Disk {
     } else if (errno != ENOENT) {
       return false;
     }
-    const int fd = ::openat(dir_, name.c_str(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                                O_NOCTTY,
-                            new_file_mode_);
+    const int fd =
+        ::openat(dir_, name.c_str(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                 new_file_mode_);
     if (fd < 0) return false;
     // The entry may have changed since it was looked at.
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
@@ -284,9 +285,7 @@ class RealDisk : public Disk {
     return (::close(fd) == 0) && ok;
   }
 
-  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override {
-    return LockFolder(dir_, wait);
-  }
+  std::unique_ptr<FolderLock> Lock(const LockWait& wait) override { return LockFolder(dir_, wait); }
 
  private:
   // Opens `name` for reading when it is a regular file inside the folder.
@@ -343,9 +342,9 @@ class RealDisk : public Disk {
     FnvHash hash;
     for (std::uint64_t part :
          {static_cast<std::uint64_t>(Nanoseconds(st.st_mtim)),
-          static_cast<std::uint64_t>(Nanoseconds(st.st_ctim)), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_size),
-          static_cast<std::uint64_t>(st.st_nlink)}) {
+          static_cast<std::uint64_t>(Nanoseconds(st.st_ctim)),
+          static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_nlink)}) {
       hash.Add(part);
     }
     std::uint64_t h = hash.value();
@@ -425,8 +424,8 @@ class RealDisk : public Disk {
       temp = kTempPrefix;
       for (int i = 0; i < 12; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
       // Readable by no one else from its first moment, whatever the umask.
-      const int fd = ::openat(dir_, temp.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      const int fd =
+          ::openat(dir_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -444,8 +443,8 @@ class RealDisk : public Disk {
       text.resize(static_cast<std::size_t>(size - start));
       std::size_t got = 0;
       while (got < text.size()) {
-        const ssize_t n = ::pread(fd, text.data() + got, text.size() - got,
-                                  start + static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd, text.data() + got, text.size() - got, start + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
           ::close(fd);
@@ -470,8 +469,8 @@ class RealDisk : public Disk {
   mode_t new_file_mode_;
   std::unique_ptr<FolderWatch> watch_;
   bool temporaries_uncleared_ = writable_;
-  bool types_watched_ = true;   // until the watch reports that it has ended
-  bool types_fresh_ = false;    // changes were asked for since the last open
+  bool types_watched_ = true;  // until the watch reports that it has ended
+  bool types_fresh_ = false;   // changes were asked for since the last open
   // Every entry of the last listing is a regular file, except those that are
   // not or that have changed since (none at all when no listing was watched).
   bool listed_ = false;

@@ -20,8 +20,7 @@ enum class DiskAccess {
 // folder is watched by the kernel where it can be (`watch` false: never), so
 // the name index learns of every change at once; elsewhere changes show in
 // its timestamps.
-std::unique_ptr<Disk> MakeRealDisk(std::string folder,
-                                   DiskAccess access = DiskAccess::kReadWrite,
+std::unique_ptr<Disk> MakeRealDisk(std::string folder, DiskAccess access = DiskAccess::kReadWrite,
                                    bool watch = true);
 
 }  // namespace vellumark

@@ -1,7 +1,9 @@
-#include <gtest/gtest.h>
-#include <sys/resource.h>
+#include "posix/real_disk.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include <sstream>
 
 #include "host/run_end.h"
-#include "posix/real_disk.h"
 #include "posix/signals.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -252,8 +253,8 @@ TEST_F(RealDiskTest, ReplaceKeepsOnlyThePermissionBits) {
   const struct {
     unsigned old_mode;
     unsigned new_mode;
-  } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777}, {06711, 0711}, {0600, 0600},
-               {0640, 0640}};
+  } cases[] = {{04755, 0755}, {02775, 0775}, {01777, 0777},
+               {06711, 0711}, {0600, 0600},  {0640, 0640}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old_mode);
     Write(world / "Road.wpd", "old\r\n");

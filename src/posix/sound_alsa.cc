@@ -12,7 +12,7 @@
 namespace vellumark {
 namespace {
 
-constexpr std::int16_t kAmplitude = 6000;   // a square wave is loud; keep it moderate
+constexpr std::int16_t kAmplitude = 6000;  // a square wave is loud; keep it moderate
 constexpr unsigned kLatencyMicroseconds = 100000;
 constexpr std::size_t kChunkFrames = 1024;
 constexpr int kMaxRecoveries = 3;

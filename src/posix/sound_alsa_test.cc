@@ -1,6 +1,5 @@
 #ifdef VELLUMARK_HAVE_ALSA
 
-#include "host/memory_disk.h"
 #include "posix/sound_alsa.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +12,12 @@
 #include <iterator>
 #include <vector>
 
+#include "game/tunes.h"
+#include "host/memory_disk.h"
 #include "host/program_runner.h"
 #include "posix/signals.h"
 #include "screen/scripted_console.h"
 #include "support/temp_dir.h"
-#include "game/tunes.h"
 
 namespace vellumark {
 namespace {
@@ -61,8 +61,7 @@ std::string Run(const std::string& command) {
 
 // sox's estimate of the main frequency of a stretch of the file, after a
 // low-pass filter has turned the square wave into something near a sine.
-double MeasuredHertz(const std::filesystem::path& file, double start, double length,
-                     int expected) {
+double MeasuredHertz(const std::filesystem::path& file, double start, double length, int expected) {
   const std::string out =
       Run("sox '" + file.string() + "' -n trim " + std::to_string(start) + " " +
           std::to_string(length) + " sinc -" + std::to_string(2 * expected) + " stat 2>&1");

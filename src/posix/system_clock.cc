@@ -25,8 +25,8 @@ void SystemClock::Sleep(std::chrono::microseconds duration) {
     // Drain first, then test: a signal after the test still wakes the poll.
     DrainSignalWakeups();
     if (PendingStopSignal() != 0) return;
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        deadline - steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - steady_clock::now());
     if (left.count() <= 0) return;
     timespec timeout{static_cast<std::time_t>(left.count() / 1'000'000'000),
                      static_cast<long>(left.count() % 1'000'000'000)};

@@ -1,8 +1,7 @@
 #include "posix/system_clock.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <thread>

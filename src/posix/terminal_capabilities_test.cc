@@ -79,9 +79,9 @@ TEST(TerminalCanAddressCursor, LooksTheNameUpInTheTerminfoFolders) {
     const char* term;
     bool can;
   } cases[] = {
-      {"glass", false}, {"green", false}, {"smart", true}, {"dumb", false},
+      {"glass", false},           {"green", false}, {"smart", true}, {"dumb", false},
       {"broken", true},  // an entry that cannot be read says nothing
-      {"unknown-terminal", true}, {"", true}, {nullptr, true}, {"../g/glass", true},
+      {"unknown-terminal", true}, {"", true},       {nullptr, true}, {"../g/glass", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TerminalCanAddressCursor(c.term, folders), c.can) << (c.term ? c.term : "(unset)");

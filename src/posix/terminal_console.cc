@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/run_end.h"
+#include "posix/fd_write.h"
+#include "posix/signals.h"
 #include "screen/screen_painter.h"
 #include "text/characters.h"
-#include "posix/fd_write.h"
-#include "host/run_end.h"
-#include "posix/signals.h"
 
 namespace vellumark {
 

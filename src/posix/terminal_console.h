@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "posix/line_source.h"
 #include "screen/key_decoder.h"
 #include "screen/screen_console.h"
-#include "posix/line_source.h"
 
 namespace vellumark {
 

@@ -1,20 +1,19 @@
 #include "posix/terminal_console.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-#include "text/cp437.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
 #include "support/fake_terminal.h"
+#include "text/cp437.h"
 
 namespace vellumark {
 namespace {

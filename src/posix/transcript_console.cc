@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "text/characters.h"
-#include "posix/fd_write.h"
 #include "host/run_end.h"
+#include "posix/fd_write.h"
+#include "text/characters.h"
 
 namespace vellumark {
 namespace {
@@ -16,9 +16,7 @@ constexpr std::size_t kBufferBytes = 8192;
 }  // namespace
 
 TranscriptConsole::TranscriptConsole(int out_fd, int in_fd)
-    : out_fd_(out_fd),
-      input_(in_fd),
-      terminal_echoes_(isatty(in_fd) == 1 && isatty(out_fd) == 1) {}
+    : out_fd_(out_fd), input_(in_fd), terminal_echoes_(isatty(in_fd) == 1 && isatty(out_fd) == 1) {}
 
 TranscriptConsole::~TranscriptConsole() {
   if (failed_) return;

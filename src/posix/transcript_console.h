@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/console.h"
-#include "screen/transcript_text.h"
 #include "posix/line_source.h"
+#include "screen/transcript_text.h"
 
 namespace vellumark {
 

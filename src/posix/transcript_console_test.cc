@@ -1,18 +1,17 @@
 #include "posix/transcript_console.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <sstream>
 
-#include "text/characters.h"
 #include "host/run_end.h"
 #include "posix/signals.h"
 #include "support/temp_dir.h"
+#include "text/characters.h"
 
 namespace vellumark {
 namespace {
@@ -23,8 +22,8 @@ class TranscriptTest : public ::testing::Test {
   void Open(const std::string& input = "") {
     std::ofstream(dir_.path() / "in.txt", std::ios::binary) << input;
     in_fd_ = open((dir_.path() / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-    out_fd_ = open((dir_.path() / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0600);
+    out_fd_ =
+        open((dir_.path() / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     console_ = std::make_unique<TranscriptConsole>(out_fd_, in_fd_);
   }
   // Everything written once the console is closed.
@@ -58,7 +57,8 @@ TEST_F(TranscriptTest, EveryByteAtEveryPlaceOfALineIsShownByItself) {
       line[at] = alone[0];
       con().Write(line + "\n");
       const bool dropped = byte == '\r' || byte == '\b' || byte == '\a';
-      expected += line.substr(0, at) + (dropped ? "" : ShownText(alone)) + line.substr(at + 1) + "\n";
+      expected +=
+          line.substr(0, at) + (dropped ? "" : ShownText(alone)) + line.substr(at + 1) + "\n";
     }
   }
   EXPECT_EQ(Close(), expected);
@@ -81,7 +81,10 @@ TEST_F(TranscriptTest, WritesGlyphsAsUtf8AndNeverAnEscapeSequence) {
       {"caf\x82\r\ncaf\xc3\xa9\r\n", "caf\u00e9\ncaf\u00e9\n"},
       {"\x82 and \xc3\xa9", "\u00e9 and \u251c\u2310\n"},
       // C1 controls of a UTF-8 line would act on a terminal: never written raw.
-      {"\xc2\x85 \xc2\x9b" "2J caf\xc3\xa9", "\ufffd \ufffd" "2J caf\u00e9\n"},
+      {"\xc2\x85 \xc2\x9b"
+       "2J caf\xc3\xa9",
+       "\ufffd \ufffd"
+       "2J caf\u00e9\n"},
   };
   for (const auto& c : cases) {
     Open();

@@ -19,8 +19,8 @@ struct Key {
 namespace scan {
 inline constexpr unsigned char kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72,
                                kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
-                               kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133,
-                               kF12 = 134, kCtrl2 = 3;
+                               kPageDown = 81, kInsert = 82, kDelete = 83, kF11 = 133, kF12 = 134,
+                               kCtrl2 = 3;
 }  // namespace scan
 
 // The key as a one-key read gives it: 0 for an extended key, the first byte

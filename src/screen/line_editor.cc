@@ -36,7 +36,8 @@ void LineEditor::Recall(const std::vector<std::string>& earlier) {
   for (const std::string& line : earlier) {
     // A history file is anyone's text: nothing in it may act on the screen.
     std::string clean = CleanInputLine(line);
-    if (!clean.empty() && (lines.empty() || lines.back() != clean)) lines.push_back(std::move(clean));
+    if (!clean.empty() && (lines.empty() || lines.back() != clean))
+      lines.push_back(std::move(clean));
   }
   history_.insert(history_.begin(), lines.begin(), lines.end());
   browsing_ = history_.size();

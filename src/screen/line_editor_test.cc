@@ -90,36 +90,31 @@ TEST(LineEditor, MovesAndEditsInsideTheLineAsAShellDoes) {
       {"Right stops at the end", Keys("ab") + std::vector<Key>{kLeft, kRight, kRight} + Keys("c\r"),
        "abc"},
       {"Left stops at the start", Keys("b") + std::vector<Key>{kLeft, kLeft} + Keys("a\r"), "ab"},
-      {"Home and End", Keys("ook") + std::vector<Key>{kHome} + Keys("l") + std::vector<Key>{kEnd} +
-                           Keys("!\r"),
+      {"Home and End",
+       Keys("ook") + std::vector<Key>{kHome} + Keys("l") + std::vector<Key>{kEnd} + Keys("!\r"),
        "look!"},
       {"Ctrl-A and Ctrl-E", Keys("ook\x01l\x05!\r"), "look!"},
-      {"Backspace deletes before the cursor", Keys("loxok") + std::vector<Key>{kLeft, kLeft} +
-                                                   Keys("\b\r"),
-       "look"},
-      {"Delete deletes at the cursor", Keys("loxok") + std::vector<Key>{kHome, kRight, kRight,
-                                                                         kDelete} + Keys("\r"),
-       "look"},
+      {"Backspace deletes before the cursor",
+       Keys("loxok") + std::vector<Key>{kLeft, kLeft} + Keys("\b\r"), "look"},
+      {"Delete deletes at the cursor",
+       Keys("loxok") + std::vector<Key>{kHome, kRight, kRight, kDelete} + Keys("\r"), "look"},
       {"Delete at the end does nothing", Keys("n") + std::vector<Key>{kDelete} + Keys("\r"), "n"},
-      {"Ctrl-U deletes before the cursor", Keys("take lamp") + std::vector<Key>{kLeft, kLeft,
-                                                                                 kLeft, kLeft} +
-                                               Keys("\x15" "drop \r"),
+      {"Ctrl-U deletes before the cursor",
+       Keys("take lamp") + std::vector<Key>{kLeft, kLeft, kLeft, kLeft} +
+           Keys("\x15"
+                "drop \r"),
        "drop lamp"},
-      {"Ctrl-K deletes from the cursor on", Keys("take lamp") + std::vector<Key>{kHome, kRight,
-                                                                                  kRight, kRight,
-                                                                                  kRight} +
-                                                Keys("\x0b\r"),
+      {"Ctrl-K deletes from the cursor on",
+       Keys("take lamp") + std::vector<Key>{kHome, kRight, kRight, kRight, kRight} + Keys("\x0b\r"),
        "take"},
       {"Ctrl-W deletes the word before the cursor", Keys("take the lamp  \x17\x17x\r"), "take x"},
       {"Ctrl-W inside a word", Keys("go north") + std::vector<Key>{kLeft, kLeft} + Keys("\x17\r"),
        "go th"},
-      {"Esc empties the line wherever the cursor is", Keys("xyz") + std::vector<Key>{kLeft} +
-                                                          Keys("\x1bn\r"),
-       "n"},
+      {"Esc empties the line wherever the cursor is",
+       Keys("xyz") + std::vector<Key>{kLeft} + Keys("\x1bn\r"), "n"},
       {"Tab types a blank", Keys("take\tlamp\r"), "take lamp"},
-      {"Enter takes the whole line from anywhere", Keys("look") + std::vector<Key>{kHome} +
-                                                        Keys("\r"),
-       "look"},
+      {"Enter takes the whole line from anywhere",
+       Keys("look") + std::vector<Key>{kHome} + Keys("\r"), "look"},
   };
   for (const auto& c : cases) ExpectTyped(c.name, c.keys, c.line);
 }
@@ -128,9 +123,10 @@ TEST(LineEditor, MovesAndEditsInsideTheLineAsAShellDoes) {
 // across the rows it wraps to and after the screen scrolled, and the cursor
 // stays inside the line's cells.
 TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
-  const std::vector<Key> keys = {Ch('a'), Ch('b'), Ch(' '), Ch('x'), Ch('\t'), Ch(8), Ch(1),
-                                 Ch(5),   Ch(11),  Ch(21),  Ch(23),  kLeft,     kRight, kHome,
-                                 kEnd,    kDelete, Ext(scan::kUp), Ext(scan::kDown)};
+  const std::vector<Key> keys = {Ch('a'), Ch('b'),        Ch(' '),         Ch('x'), Ch('\t'),
+                                 Ch(8),   Ch(1),          Ch(5),           Ch(11),  Ch(21),
+                                 Ch(23),  kLeft,          kRight,          kHome,   kEnd,
+                                 kDelete, Ext(scan::kUp), Ext(scan::kDown)};
   for (const int start_row : {1, 24, 25}) {
     EditorRig rig;
     rig.Type(Keys("look at it\r"));
@@ -159,7 +155,8 @@ TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
       }
       const std::string expected = "Moves: 1 NSEWUDHQ ?: " + line;
       ASSERT_EQ(shown.substr(0, expected.size()), expected) << "step " << step;
-      ASSERT_EQ(shown.find_first_not_of(' ', expected.size()), std::string::npos) << "step " << step;
+      ASSERT_EQ(shown.find_first_not_of(' ', expected.size()), std::string::npos)
+          << "step " << step;
       const int at = (rig.screen.CursorRow() - first) * 80 + rig.screen.CursorColumn() - 1;
       ASSERT_GE(at, 21) << "step " << step;
       ASSERT_LE(at, static_cast<int>(expected.size())) << "step " << step;
@@ -171,9 +168,11 @@ TEST(LineEditor, TheScreenAlwaysShowsTheLine) {
 // from the prompt on show just what writing the prompt and the line afresh
 // shows, and the cursor stays inside the line's cells.
 TEST(LineEditor, TheScreenAlwaysShowsTheLineOfAnyCharacters) {
-  const std::vector<Key> keys = {Ch('a'), Ch(U'\u00e9'), Ch(U'\u65e5'), Ch(U'\u0301'), Ch(' '),
-                                 Ch(U'\U0001F600'), Ch(8), Ch(1), Ch(5), Ch(11), Ch(21), Ch(23),
-                                 kLeft, kRight, kHome, kEnd, kDelete, Ext(scan::kUp), Ext(scan::kDown)};
+  const std::vector<Key> keys = {
+      Ch('a'),         Ch(U'\u00e9'), Ch(U'\u65e5'), Ch(U'\u0301'), Ch(' '), Ch(U'\U0001F600'),
+      Ch(8),           Ch(1),         Ch(5),         Ch(11),        Ch(21),  Ch(23),
+      kLeft,           kRight,        kHome,         kEnd,          kDelete, Ext(scan::kUp),
+      Ext(scan::kDown)};
   const std::string prompt = "Moves: 1 NSEWUDHQ ?: ";
   for (const int start_row : {1, 24, 25}) {
     EditorRig rig;
@@ -339,11 +338,12 @@ TEST(CleanInputLine, KeepsTheTextAsTypedAndMakesControlsHarmless) {
     std::string in, out;
   } cases[] = {
       {"go north", "go north"},
-      {"caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac", "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac",
+       "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac"},
       {"caf\x82 \xc9\xcd", "caf\x82 \xc9\xcd"},  // code page 437 bytes stay as they came
       {"a\tb", "a b"},
       {"\x1b[31m\x07\x08", "?[31m??"},
-      {"\xe2\x99\xaa", "\xe2\x99\xaa"},  // a note, not the byte 13 it shows in code page 437
+      {"\xe2\x99\xaa", "\xe2\x99\xaa"},         // a note, not the byte 13 it shows in code page 437
       {"x\xc2\x85y \xc3\xa9", "x?y \xc3\xa9"},  // a C1 control in a UTF-8 line
   };
   for (const auto& c : cases) EXPECT_EQ(CleanInputLine(c.in), c.out) << c.in;

@@ -13,10 +13,10 @@ struct Cell {
   // The right half of a wide character, whose left half is the cell before.
   static constexpr char32_t kRightHalf = 0x110000;
 
-  char32_t ch = U' ';          // the glyph shown, in Unicode
-  std::uint8_t fg = 7;         // 0-15
+  char32_t ch = U' ';   // the glyph shown, in Unicode
+  std::uint8_t fg = 7;  // 0-15
   bool blink = false;
-  std::uint8_t bg = 0;         // 0-7
+  std::uint8_t bg = 0;  // 0-7
   // Combining marks drawn over `ch`, in order; 0 where there is none.
   std::array<char32_t, 2> marks{};
   bool operator==(const Cell&) const = default;

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "host/console.h"
-#include "screen/line_editor.h"
 #include "host/line_history.h"
+#include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/screen_painter.h"
 

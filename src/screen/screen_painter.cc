@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace vellumark {
 namespace {
 
@@ -146,8 +145,8 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
       continue;
     }
     MoveTo(out, at, row);
-    const Cell colours = colours_ ? Cell{' ', cell.fg, cell.blink, cell.bg}
-                                  : Cell{' ', 7, cell.blink, 0};
+    const Cell colours =
+        colours_ ? Cell{' ', cell.fg, cell.blink, cell.bg} : Cell{' ', 7, cell.blink, 0};
     if (!sgr_ || *sgr_ != colours) {
       out += SgrFor(cell, colours_);
       sgr_ = colours;

@@ -74,7 +74,7 @@ class ScreenPainter {
   Start start_ = Start::kFreshPage;
   std::array<Cell, 80 * 25> shown_{};
   std::array<bool, 80 * 25> known_{};
-  int top_ = 0;  // model rows above the terminal's first row (small terminals)
+  int top_ = 0;            // model rows above the terminal's first row (small terminals)
   int cursor_column_ = 0;  // the terminal's cursor; 0 when not known
   int cursor_row_ = 0;
   std::optional<Cell> sgr_;  // the colours in effect; none when not known

@@ -16,12 +16,14 @@ TEST(AnsiColour, MapsThePcPaletteOntoTheAnsiOne) {
     int ansi;
     const char* name;
   } cases[] = {
-      {0, 0, "black"},        {1, 4, "blue"},          {2, 2, "green"},
-      {3, 6, "cyan"},         {4, 1, "red"},           {5, 5, "magenta"},
-      {6, 3, "brown"},        {7, 7, "light grey"},    {8, 8, "dark grey"},
-      {9, 12, "light blue"},  {10, 10, "light green"}, {11, 14, "light cyan"},
-      {12, 9, "light red"},   {13, 13, "light magenta"}, {14, 11, "yellow"},
-      {15, 15, "white"},
+      {0, 0, "black"},         {1, 4, "blue"},
+      {2, 2, "green"},         {3, 6, "cyan"},
+      {4, 1, "red"},           {5, 5, "magenta"},
+      {6, 3, "brown"},         {7, 7, "light grey"},
+      {8, 8, "dark grey"},     {9, 12, "light blue"},
+      {10, 10, "light green"}, {11, 14, "light cyan"},
+      {12, 9, "light red"},    {13, 13, "light magenta"},
+      {14, 11, "yellow"},      {15, 15, "white"},
   };
   for (const auto& c : cases) EXPECT_EQ(AnsiColour(c.pc), c.ansi) << c.name;
 }
@@ -48,7 +50,8 @@ TEST(ScreenPainter, WithoutColoursNoSequenceSelectsAColour) {
   }
   const std::string out = painter.Paint(model, 0) + painter.Leave(model);
   EXPECT_NE(out.find("colour 19"), std::string::npos);
-  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
     const std::size_t end = out.find_first_of("ABCDHJKmr", at + 2);
     ASSERT_NE(end, std::string::npos);
     if (out[end] != 'm') continue;
@@ -200,8 +203,7 @@ std::string Difference(const FakeTerminal& term, const ScreenModel& model, int r
       if (shown != expected) {
         return "column " + std::to_string(c) + " row " + std::to_string(r) + ": '" + shown.ch +
                "' " + std::to_string(shown.fg) + "/" + std::to_string(shown.bg) + " instead of '" +
-               expected.ch + "' " + std::to_string(expected.fg) + "/" +
-               std::to_string(expected.bg);
+               expected.ch + "' " + std::to_string(expected.fg) + "/" + std::to_string(expected.bg);
       }
     }
   }
@@ -224,9 +226,8 @@ TEST(ScreenPainterScrollback, ClearKeepsTheWrittenRowsAndShowsTheClearedScreen) 
   const std::string long_row(75, 'w');
   // On a small terminal the view follows the cursor; a tiny one keeps the
   // rows a few at a time.
-  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{60, 20},
-                                  TerminalSize{100, 40}, TerminalSize{80, 24},
-                                  TerminalSize{40, 4}}) {
+  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{60, 20}, TerminalSize{100, 40},
+                                  TerminalSize{80, 24}, TerminalSize{40, 4}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     Rig rig(size);
     // A shell's lines, some in the scrollback already, some on the screen.
@@ -328,7 +329,8 @@ TEST(ScreenPainter, TerminalShowsUtf8AndCodePage437LinesAsTheModelHoldsThem) {
     rig.model.Write("caf\x82 \xc9\xcd\xbb\r\n");
     rig.model.Write("caf\xc3\xa9 \xe2\x80\x9cwelcome\xe2\x80\x9d \xe2\x80\x94 e\xcc\x81\r\n");
     rig.model.Write("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80|\r\n");
-    rig.model.Write(std::string(59, '.') + "\xe6\x97\xa5\xe6\x9c\xac" + std::string(16, '.') + "\xe8\xaa\x9e\xe8\xaa\x9e");
+    rig.model.Write(std::string(59, '.') + "\xe6\x97\xa5\xe6\x9c\xac" + std::string(16, '.') +
+                    "\xe8\xaa\x9e\xe8\xaa\x9e");
     rig.Paint();
     EXPECT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns;
     EXPECT_EQ(rig.term.RowText(2), "caf\u00e9 \u201cwelcome\u201d \u2014 e\u0301");
@@ -348,14 +350,19 @@ TEST(ScreenPainter, TerminalShowsUtf8AndCodePage437LinesAsTheModelHoldsThem) {
 
 TEST(ScreenPainter, NeverSendsAC1ControlOfAUtf8Line) {
   Painted p;
-  p.model.Write("\xc2\x9b" "31m\xc2\x85\xc2\x90 caf\xc3\xa9");
+  p.model.Write(
+      "\xc2\x9b"
+      "31m\xc2\x85\xc2\x90 caf\xc3\xa9");
   const std::string out = p.painter.Paint(p.model, 0);
   for (std::size_t i = 0; i + 1 < out.size(); ++i) {
     const auto lead = static_cast<unsigned char>(out[i]);
     const auto next = static_cast<unsigned char>(out[i + 1]);
     EXPECT_FALSE(lead == 0xC2 && next >= 0x80 && next <= 0x9F) << i;
   }
-  EXPECT_NE(out.find("\ufffd" "31m\ufffd\ufffd"), std::string::npos) << out;
+  EXPECT_NE(out.find("\ufffd"
+                     "31m\ufffd\ufffd"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("caf\u00e9"), std::string::npos) << out;
 }
 

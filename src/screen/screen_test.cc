@@ -1,10 +1,10 @@
 #include "screen/screen.h"
 
-#include "text/characters.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "text/characters.h"
 
 namespace vellumark {
 namespace {
@@ -61,13 +61,19 @@ TEST(ScreenModel, EachLineIsUtf8OrCodePage437AsAWhole) {
     int column;       // of the cursor after it
   } cases[] = {
       {"code page 437", "caf\x82 \xc9\xcd\xbb", "caf\u00e9 \u2554\u2550\u2557", 9},
-      {"UTF-8", "caf\xc3\xa9 \xe2\x80\x9c \xe2\x80\x9d \xe2\x80\x94", "caf\u00e9 \u201c \u201d \u2014", 11},
+      {"UTF-8", "caf\xc3\xa9 \xe2\x80\x9c \xe2\x80\x9d \xe2\x80\x94",
+       "caf\u00e9 \u201c \u201d \u2014", 11},
       {"not all UTF-8: code page 437 throughout", "\x82 \xc3\xa9", "\u00e9 \u251c\u2310", 5},
       {"ASCII-looking bytes of code page 437 glyphs", "\xc3\xa9", "\u00e9", 2},
       {"wide characters take two columns", "\xe6\x97\xa5\xe6\x9c\xac!", "\u65e5\u672c!", 6},
       {"a combining mark takes none", "e\xcc\x81x", "e\u0301x", 3},
       {"a mark with nothing before it stands on a blank", "\xcc\x81", " \u0301", 2},
-      {"C1 controls show as replacement characters", "\xc2\x85\xc2\x9b" "2J", "\ufffd\ufffd" "2J", 5},
+      {"C1 controls show as replacement characters",
+       "\xc2\x85\xc2\x9b"
+       "2J",
+       "\ufffd\ufffd"
+       "2J",
+       5},
       {"C0 controls show their glyphs in UTF-8 too", "\x01\xc3\xa9", "\u263a\u00e9", 3},
   };
   for (const auto& c : cases) {
@@ -88,13 +94,15 @@ TEST(ScreenModel, LinesOfOneWriteAreJudgedEachOnItsOwn) {
 TEST(ScreenModel, NoWrapSplitsACharacter) {
   // Whatever the mix, every row holds whole characters: no right half
   // without its left half, and a wide character never at the last column.
-  const std::string texts[] = {std::string(79, 'a') + "\xe6\x97\xa5" "b",
-                               std::string(77, '-') + "\xc3\xa9\xe2\x80\x94\xe6\x97\xa5\xe6\x9c\xac",
-                               [] {
-                                 std::string t;
-                                 for (int i = 0; i < 130; ++i) t += i % 3 ? "\xe6\x97\xa5" : "x\xcc\x81";
-                                 return t;
-                               }()};
+  const std::string texts[] = {
+      std::string(79, 'a') +
+          "\xe6\x97\xa5"
+          "b",
+      std::string(77, '-') + "\xc3\xa9\xe2\x80\x94\xe6\x97\xa5\xe6\x9c\xac", [] {
+        std::string t;
+        for (int i = 0; i < 130; ++i) t += i % 3 ? "\xe6\x97\xa5" : "x\xcc\x81";
+        return t;
+      }()};
   for (const std::string& text : texts) {
     ScreenModel s;
     s.Write(text);

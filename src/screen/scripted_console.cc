@@ -1,7 +1,7 @@
 #include "screen/scripted_console.h"
 
-#include "text/characters.h"
 #include "host/run_end.h"
+#include "text/characters.h"
 
 namespace vellumark {
 

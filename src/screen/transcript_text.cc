@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
+#include "screen/screen.h"
 #include "text/characters.h"
 #include "text/cp437.h"
-#include "screen/screen.h"
 
 namespace vellumark {
 namespace {
@@ -72,7 +72,8 @@ void TranscriptText::WriteText(std::string_view text) {
     }
     if (!steps) {
       const std::size_t end = text.find('\n', line_start);
-      steps.emplace(text.substr(line_start, end == std::string_view::npos ? end : end - line_start));
+      steps.emplace(
+          text.substr(line_start, end == std::string_view::npos ? end : end - line_start));
     }
     const char32_t ch = steps->At(at - line_start);
     at += steps->LengthAt(at - line_start);

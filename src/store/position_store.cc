@@ -1,6 +1,5 @@
 #include "store/position_store.h"
 
-
 #include "text/characters.h"
 
 namespace vellumark {

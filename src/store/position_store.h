@@ -48,7 +48,6 @@ class PositionStore {
   // that matches keeps every byte.
   Created Create(std::string_view file_name, std::string_view content);
 
-
  private:
   // Brings the index up to date with the folder (`force`: without a watch,
   // list it anyway).

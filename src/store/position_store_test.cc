@@ -16,24 +16,26 @@ TEST(MatchKey, FollowsTheEightDotThreeRules) {
   } cases[] = {
       {"road.wpd", "ROAD.WPD"},
       {"DiningRm.wpd", "DININGRM.WPD"},
-      {"BIBLE   .wpd", "BIBLE.WPD"},        // trailing blanks of the name part
-      {"HEAVEN %.wpd", "HEAVEN %.WPD"},     // a blank inside counts
+      {"BIBLE   .wpd", "BIBLE.WPD"},     // trailing blanks of the name part
+      {"HEAVEN %.wpd", "HEAVEN %.WPD"},  // a blank inside counts
       {" road.wpd", " ROAD.WPD"},
-      {"Tower12345.wpd", "TOWER123.WPD"},   // 8 significant characters
-      {"abc     defg.wpd", "ABC.WPD"},      // cut to 8, then blanks dropped
-      {"road.wpdx", "ROAD.WPD"},            // 3 of the extension
+      {"Tower12345.wpd", "TOWER123.WPD"},  // 8 significant characters
+      {"abc     defg.wpd", "ABC.WPD"},     // cut to 8, then blanks dropped
+      {"road.wpdx", "ROAD.WPD"},           // 3 of the extension
       {"abcdefghijklmnopq.wp", "ABCDEFGH.WP"},
       {"abcdefghijklmnopqr.w", "ABCDEFGH.W"},
       {"abcdefghijklmnopqrst", "ABCDEFGH."},
       {"NoExt", "NOEXT."},
-      {"caf\x82.wpd", "CAF\x82.WPD"},       // only a to z change case
+      {"caf\x82.wpd", "CAF\x82.WPD"},  // only a to z change case
       // UTF-8 names count characters, and no cut splits one.
       {"Cr\xc3\xa8merie.wpd", "CR\xc3\xa8MERIE.WPD"},
-      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5\xe3\x81\xae.wpd",
-       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5\xa5\xa5.WPD"},
-      {".wpd", std::nullopt},               // empty name part
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5"
+       "\xa5\xa5\xe3\x81\xae.wpd",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xae\xe5"
+       "\xa5\xa5.WPD"},
+      {".wpd", std::nullopt},  // empty name part
       {"    .wpd", std::nullopt},
-      {".vm-tmp-abc123", std::nullopt},     // the store's temporary files
+      {".vm-tmp-abc123", std::nullopt},  // the store's temporary files
   };
   for (const Case& c : cases) EXPECT_EQ(PositionStore::MatchKey(c.file_name), c.key) << c.file_name;
 }
@@ -52,11 +54,11 @@ struct StoreTest : ::testing::Test {
   MemoryDiskDouble disk;
   PositionStore store{disk};
   void SetUp() override {
-    for (const char* name : {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd",
-                             "Road.wpd", "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd",
-                             "Kitchen (copy).wpd", "Kitchen - Copy.wpd", "Kitchen.wpd",
-                             "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd",
-                             "Name1234 (copy).wpd", "name1234.wpd"}) {
+    for (const char* name :
+         {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd", "Road.wpd",
+          "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd", "Kitchen (copy).wpd", "Kitchen - Copy.wpd",
+          "Kitchen.wpd", "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd",
+          "Name1234 (copy).wpd", "name1234.wpd"}) {
       disk.Put(name, name);
     }
   }
@@ -72,9 +74,9 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
       {"BIBLE   .wpd", "Bible.wpd"},
       {"driveway .wpd", "Driveway.wpd"},
       {"HEAVEN %.wpd", std::nullopt},
-      {"Road.wpd", "Road.wpd"},      // the exact spelling first
+      {"Road.wpd", "Road.wpd"},  // the exact spelling first
       {"road.wpd", "road.wpd"},
-      {"ROAD.wpd", "Road.wpd"},      // then byte order
+      {"ROAD.wpd", "Road.wpd"},  // then byte order
       {"ROAD    .wpd", "Road.wpd"},
       {"longname.wpd", "LongName12.wpd"},
       {"LONGNAME99.WPD", "LongName12.wpd"},
@@ -85,7 +87,7 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
       {"Kitchen (copy).wpd", "Kitchen (copy).wpd"},
       {"attic.WPD", "attic.wpd"},
       {"CELLAR12.wpd", "Cellar12 (copy).wpd"},  // no 8.3 name among them: byte order
-      {"NAME1234.wpd", "name1234.wpd"},  // 8 characters are 8.3, though the copy sorts first
+      {"NAME1234.wpd", "name1234.wpd"},         // 8 characters are 8.3, though the copy sorts first
       {"Missing.wpd", std::nullopt},
       {".wpd", std::nullopt},
       {"../Road.wpd", std::nullopt},
@@ -108,7 +110,8 @@ TEST_F(StoreTest, WritesGoToTheMatchedFileOrToTheNamesShortForm) {
       {"Cellar  .wpd", "Cellar.wpd", true},
       {"abcdefghijklmnopq.wp", "abcdefgh.wp", true},
       {"abcdefghijklmnopqrst", "abcdefgh", true},
-      {"\xc3\x85ngstr\xc3\xb6mHall.wpd", "\xc3\x85ngstr\xc3\xb6m.wpd", true},  // 8 characters, 10 bytes
+      {"\xc3\x85ngstr\xc3\xb6mHall.wpd", "\xc3\x85ngstr\xc3\xb6m.wpd",
+       true},  // 8 characters, 10 bytes
   };
   for (const Case& c : cases) {
     const std::size_t before = disk.List().size();

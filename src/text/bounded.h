@@ -85,9 +85,7 @@ class Str {
   void clear() { size_ = 0; }
   static constexpr std::size_t capacity() { return N; }
   // 1-based character, as the routines count; 0 outside the text.
-  char at(std::size_t pos) const {
-    return pos >= 1 && pos <= size_ ? data_[pos - 1] : '\0';
-  }
+  char at(std::size_t pos) const { return pos >= 1 && pos <= size_ ? data_[pos - 1] : '\0'; }
 
   friend bool operator==(const Str& a, std::string_view b) { return a.view() == b; }
   template <std::size_t M>

@@ -27,11 +27,13 @@ TEST(Str, CountsUtf8CharactersAndNeverSplitsOne) {
     std::string text;
     std::string kept;  // by a Str<5>
   } cases[] = {
-      {"caf\xc3\xa9s et th\xc3\xa9", "caf\xc3\xa9s"},              // 5 characters, 6 bytes
-      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8"},
-      {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80",
+      {"caf\xc3\xa9s et th\xc3\xa9", "caf\xc3\xa9s"},  // 5 characters, 6 bytes
+      {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b",
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x83\xa8"},
+      {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f"
+       "\x98\x80",
        "\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80"},
-      {"caf\x82s et th\x82", "caf\x82s"},                             // code page 437: bytes
+      {"caf\x82s et th\x82", "caf\x82s"},                        // code page 437: bytes
       {"\x82\xc3\xa9\xc3\xa9\xc3\xa9", "\x82\xc3\xa9\xc3\xa9"},  // not UTF-8 as a whole: bytes
   };
   for (const auto& c : cases) {
@@ -53,10 +55,15 @@ TEST(Containment, FollowsThePositionRules) {
     std::string_view pattern, text;
     std::size_t pos;
   } cases[] = {
-      {"KEY", "LAMP KEYS FOOD", 6}, {"", "X", 1},     {"", "", 0},
-      {"N ", "N   ", 1},            {"n", "N", 0},    {"ABC", "AB", 0},
+      {"KEY", "LAMP KEYS FOOD", 6},
+      {"", "X", 1},
+      {"", "", 0},
+      {"N ", "N   ", 1},
+      {"n", "N", 0},
+      {"ABC", "AB", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Pos(c.pattern, c.text), c.pos) << c.pattern << "|" << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(Pos(c.pattern, c.text), c.pos) << c.pattern << "|" << c.text;
 }
 
 TEST(Copy, ClampsStartAndCount) {
@@ -67,7 +74,8 @@ TEST(Copy, ClampsStartAndCount) {
   EXPECT_EQ(Copy("abcdef", 2, -3), "");
   // Counted in bytes, but a part never ends inside a UTF-8 character.
   EXPECT_EQ(Copy("*Cr\xc3\xa8me   ", 2, 4), "Cr\xc3\xa8");
-  EXPECT_EQ(Copy("*\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e   ", 2, 8), "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+  EXPECT_EQ(Copy("*\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e   ", 2, 8),
+            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
   EXPECT_EQ(Copy("*\x82\xc3\xa9 ", 2, 2), "\x82\xc3");  // not UTF-8: bytes
 }
 

@@ -14,6 +14,7 @@ struct Range {
   char32_t last;
 };
 
+// clang-format off
 constexpr Range kZeroWidth[] = {
     {0x300, 0x36F}, {0x483, 0x489}, {0x591, 0x5BD}, {0x5BF, 0x5BF}, {0x5C1, 0x5C2},
     {0x5C4, 0x5C5}, {0x5C7, 0x5C7}, {0x610, 0x61A}, {0x64B, 0x65F}, {0x670, 0x670},
@@ -253,9 +254,11 @@ constexpr Range kWide[] = {
     {0xE0002, 0xE001F}, {0xE0080, 0xE00FF}, {0xE01F0, 0xEFFFF}, {0xFFFFE, 0xFFFFF},
     {0x10FFFE, 0x10FFFF},
 };
+// clang-format on
 
 bool InRanges(const Range* begin, const Range* end, char32_t ch) {
-  const Range* it = std::upper_bound(begin, end, ch, [](char32_t c, const Range& r) { return c < r.first; });
+  const Range* it =
+      std::upper_bound(begin, end, ch, [](char32_t c, const Range& r) { return c < r.first; });
   return it != begin && ch <= std::prev(it)->last;
 }
 

@@ -36,7 +36,8 @@ std::optional<std::string> WithLine(std::string_view bytes, const LineLayout& la
   } else {
     const std::string_view end = LineEndText(layout.line_end);
     out.append(bytes.substr(0, layout.text_end));
-    const LineSpan& last = layout.lines[static_cast<std::size_t>(layout.present > 0 ? layout.present - 1 : 0)];
+    const LineSpan& last =
+        layout.lines[static_cast<std::size_t>(layout.present > 0 ? layout.present - 1 : 0)];
     if (layout.present > 0 && last.next == last.end) out.append(end);
     for (int missing = layout.present + 1; missing < n; ++missing) out.append(end);
     out.append(text);

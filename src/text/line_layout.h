@@ -18,7 +18,7 @@ namespace vellumark {
 struct LineSpan {
   std::size_t begin = 0;  // the line's text is [begin, end)
   std::size_t end = 0;
-  std::size_t next = 0;   // its line end is [end, next)
+  std::size_t next = 0;  // its line end is [end, next)
 };
 
 struct LineLayout {

@@ -20,8 +20,8 @@ std::vector<std::string> ReadLines(std::string_view bytes) {
 
 // Files made of the bytes that matter to the line rules.
 std::string RandomFile(std::mt19937& random) {
-  static constexpr std::string_view kPieces[] = {"a", "LAMP", " ", "\r", "\n", "\r\n", "\x1a",
-                                                 "\xc3\xa9", "\x82"};
+  static constexpr std::string_view kPieces[] = {"a",    "LAMP", " ",        "\r",  "\n",
+                                                 "\r\n", "\x1a", "\xc3\xa9", "\x82"};
   std::string bytes;
   const int pieces = static_cast<int>(random() % 60);
   for (int i = 0; i < pieces; ++i) bytes += kPieces[random() % std::size(kPieces)];
@@ -52,7 +52,8 @@ TEST(LayOutLines, FindsEachLineWhereTheReaderReadsIt) {
 // were (when the line was there) or the text after the file's end stays.
 TEST(WithLine, ChangesOnlyThatLine) {
   std::mt19937 random(21);
-  const std::string texts[] = {"", "LAMP KEYS", " SWORD ", "\xc3\xa9T\xc3\xa9", std::string(300, 'X')};
+  const std::string texts[] = {"", "LAMP KEYS", " SWORD ", "\xc3\xa9T\xc3\xa9",
+                               std::string(300, 'X')};
   int refused = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string bytes = RandomFile(random);
@@ -108,13 +109,16 @@ TEST(WithLine, KeepsWhatLiesAroundTheTwelveLines) {
 
 TEST(WithLine, RefusesATextThatWouldEndTheLineOrTheFile) {
   const std::string file = "a\r\nb\r\nLAMP\r\n";
-  for (const std::string& text : {std::string("KE\rYS"), std::string("KEYS\x1a"), std::string("\nKEYS")}) {
+  for (const std::string& text :
+       {std::string("KE\rYS"), std::string("KEYS\x1a"), std::string("\nKEYS")}) {
     EXPECT_FALSE(WithLine("a\nb\nLAMP\n", LayOutLines("a\nb\nLAMP\n"), 3, text))
         << testing::PrintToString(text);
   }
   EXPECT_FALSE(WithLine(file, LayOutLines(file), 3, "KE\rYS"));
-  EXPECT_FALSE(WithLine("a\rLAMP\r", LayOutLines("a\rLAMP\r"), 2, "\nKEYS"));  // the LF would join the CR
-  EXPECT_TRUE(WithLine(file, LayOutLines(file), 3, "KE\nYS"));  // LF is a character where CR ends lines
+  EXPECT_FALSE(
+      WithLine("a\rLAMP\r", LayOutLines("a\rLAMP\r"), 2, "\nKEYS"));  // the LF would join the CR
+  EXPECT_TRUE(
+      WithLine(file, LayOutLines(file), 3, "KE\nYS"));  // LF is a character where CR ends lines
 }
 
 TEST(UpperCaseAll, CapitalisesATextOfAnyLength) {

@@ -21,8 +21,7 @@ struct NameAt {
   std::size_t at;      // byte offset in `text`
   std::size_t length;  // bytes of `text` it covers
 };
-std::optional<NameAt> FindName(std::string_view text, std::string_view name,
-                               std::size_t from = 0);
+std::optional<NameAt> FindName(std::string_view text, std::string_view name, std::size_t from = 0);
 
 // `name` as written into a file whose text is `file`: in the file's form when
 // the file holds characters beyond ASCII and every character of the name has

@@ -41,15 +41,15 @@ TEST(FindName, MatchesTheSameCharactersInEitherFormAndCase) {
       {"LAMP", "", 0, 0},
       {"", "", -1, 0},
       {"LAMP", "SWORD", -1, 0},
-      {"CAF\x90 LAMP", "CAFÉ", 0, 4},         // code page 437 line, UTF-8 typing
+      {"CAF\x90 LAMP", "CAFÉ", 0, 4},  // code page 437 line, UTF-8 typing
       {"CAF\x90 LAMP", "café", 0, 4},
-      {"CAF\x82", "CAFÉ", 0, 4},              // é in the file, É typed
-      {"LAMP CAFÉ", "café", 5, 5},            // UTF-8 line
-      {"CAF\xC3\x89", "CAF\x90", 0, 5},       // code page 437 typing, UTF-8 line
-      {"STRASSE", "straße", -1, 0},           // ß has no capital of its own
+      {"CAF\x82", "CAFÉ", 0, 4},         // é in the file, É typed
+      {"LAMP CAFÉ", "café", 5, 5},       // UTF-8 line
+      {"CAF\xC3\x89", "CAF\x90", 0, 5},  // code page 437 typing, UTF-8 line
+      {"STRASSE", "straße", -1, 0},      // ß has no capital of its own
       {"ΚΑΛΟΣ ΣΟΦΙΑ", "καλος", 0, 10},
       {"КЛЮЧ", "ключ", 0, 8},
-      {"\xC0\xBF", "└┐", 0, 2},               // not UTF-8: code page 437 bytes
+      {"\xC0\xBF", "└┐", 0, 2},  // not UTF-8: code page 437 bytes
       {"\xC0\xBF", "\xC0\xBF", 0, 2},
       {"CAF\x90", "CAFE", -1, 0},
   };
@@ -95,12 +95,14 @@ TEST(NameInFormOf, WritesTheNameInTheFilesOwnForm) {
     const char* name;
     const char* written;
   } cases[] = {
-      {"Caf\x82\r\nLAMP\r\n", "ÄPFEL", "\x8e" "PFEL"},  // code page 437 file
-      {"Café\r\nLAMP\r\n", "NO\x89L", "NOëL"},           // UTF-8 file
-      {"Caf\x82\r\n", "NOËL", "NOËL"},  // Ë has no byte in code page 437: kept whole
-      {"Cafe\r\nLAMP\r\n", "NOËL", "NOËL"},         // ASCII: as it is
+      {"Caf\x82\r\nLAMP\r\n", "ÄPFEL",
+       "\x8e"
+       "PFEL"},                                 // code page 437 file
+      {"Café\r\nLAMP\r\n", "NO\x89L", "NOëL"},  // UTF-8 file
+      {"Caf\x82\r\n", "NOËL", "NOËL"},          // Ë has no byte in code page 437: kept whole
+      {"Cafe\r\nLAMP\r\n", "NOËL", "NOËL"},     // ASCII: as it is
       {"Cafe\r\nLAMP\r\n", "NO\x89L", "NO\x89L"},
-      {"Caf\x82\r\n", "ŁÓDŹ", "ŁÓDŹ"},              // no byte for it there: kept whole
+      {"Caf\x82\r\n", "ŁÓDŹ", "ŁÓDŹ"},  // no byte for it there: kept whole
       {"Caf\x82\r\n", "LAMP", "LAMP"},
   };
   for (const Case& c : cases) {

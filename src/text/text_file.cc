@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/characters.h"
 #include "host/run_end.h"
+#include "text/characters.h"
 
 namespace vellumark {
 namespace {
@@ -125,9 +125,8 @@ std::string TextReader::ReadLine(std::size_t limit) {
   std::string line;
   // A character takes at most 4 bytes.
   const std::size_t capacity = limit <= kMaxTakenPerRead / 4 ? 4 * limit : kMaxTakenPerRead;
-  const bool cut = ReadLineRuns(capacity, [&line](const char* run, std::size_t n) {
-    line.append(run, n);
-  });
+  const bool cut =
+      ReadLineRuns(capacity, [&line](const char* run, std::size_t n) { line.append(run, n); });
   if (cut) line.resize(WithoutCutCharacter(line));
   line.resize(FirstCharacters(line, limit).size());
   return line;
@@ -262,8 +261,7 @@ void WholeNumberParser::Feed(char c) {
 
 bool WholeNumberParser::Finish(std::int16_t& value) const {
   if (state_ != State::kDecimal && state_ != State::kHex) return false;
-  const std::uint16_t bits =
-      negative_ ? static_cast<std::uint16_t>(0u - low_bits_) : low_bits_;
+  const std::uint16_t bits = negative_ ? static_cast<std::uint16_t>(0u - low_bits_) : low_bits_;
   value = static_cast<std::int16_t>(bits);
   return true;
 }

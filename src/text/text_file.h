@@ -17,8 +17,8 @@
 #include <string_view>
 #include <utility>
 
-#include "text/bounded.h"
 #include "host/disk.h"
+#include "text/bounded.h"
 
 namespace vellumark {
 
@@ -114,7 +114,7 @@ class TextReader {
   std::size_t size_ = 0;
   std::size_t next_ = 0;
   std::size_t dropped_ = 0;  // bytes of the source read before those in the buffer
-  std::size_t taken_ = 0;  // by the read in progress
+  std::size_t taken_ = 0;    // by the read in progress
   bool ended_ = false;
   bool judged_ = false;
   bool lf_ends_ = false;
@@ -139,7 +139,7 @@ class WholeNumberParser {
   enum class State { kStart, kSign, kDecimal, kDollar, kHex, kBad };
   State state_ = State::kStart;
   bool negative_ = false;
-  std::uint16_t low_bits_ = 0;  // the value modulo 65536
+  std::uint16_t low_bits_ = 0;   // the value modulo 65536
   std::uint32_t magnitude_ = 0;  // the value without its sign, held at most to 65536
 };
 

@@ -56,9 +56,15 @@ TEST(TextReader, FollowsTheLineRules) {
       {"a CR anywhere makes LF a character", "a\nb\nc\r", {"a\nb\nc", "", "", ""}},
       {"without any CR, LF ends a line", "ab\ncd\n\nef", {"ab", "cd", "", "ef"}},
       {"an LF line longer than the limit", "abcdefg\nh\n", {"abcde", "h", "", ""}},
-      {"Ctrl-Z ends an LF text", "ab\nc\x1a" "d\r\nef\r\n", {"ab", "c", "", ""}},
+      {"Ctrl-Z ends an LF text",
+       "ab\nc\x1a"
+       "d\r\nef\r\n",
+       {"ab", "c", "", ""}},
       {"a long line keeps its first characters", "abcdefgh\r\nij", {"abcde", "ij", "", ""}},
-      {"Ctrl-Z ends the text", "ab\r\nc\x1a" "d\r\nef\r\n", {"ab", "c", "", ""}},
+      {"Ctrl-Z ends the text",
+       "ab\r\nc\x1a"
+       "d\r\nef\r\n",
+       {"ab", "c", "", ""}},
       {"empty lines", "\r\n\r\nx", {"", "", "x", ""}},
       {"CR at the very end", "ab\r", {"ab", "", "", ""}},
       {"empty file", "", {"", "", "", ""}},
@@ -112,10 +118,19 @@ class ChunkSource : public ByteSource {
 // same bytes, however the source hands them out.
 TEST(TextReader, ABoundedTextReadsTheSameLinesAsAString) {
   const std::string texts[] = {
-      "ab\r\ncd\r\n",         "ab\rcd\r\n\r",       "ab\r\n\ncd\r\n",
-      "ab\ncd\r\nef",          "ab\ncd\n\nef\n",     "abcdefghij\r\nk\r\n",
-      "ab\r\x1a" "cd\r\n",    "ab\r\n\x1a",          "\r\n\r\n\r\n",
-      "caf\xc3\xa9s\r\nx",    "ab\r",                  "",
+      "ab\r\ncd\r\n",
+      "ab\rcd\r\n\r",
+      "ab\r\n\ncd\r\n",
+      "ab\ncd\r\nef",
+      "ab\ncd\n\nef\n",
+      "abcdefghij\r\nk\r\n",
+      "ab\r\x1a"
+      "cd\r\n",
+      "ab\r\n\x1a",
+      "\r\n\r\n\r\n",
+      "caf\xc3\xa9s\r\nx",
+      "ab\r",
+      "",
   };
   for (const std::string& text : texts) {
     for (const std::size_t chunk : {1, 2, 3, 5, 4096}) {
@@ -199,8 +214,9 @@ TEST(TextReader, TellsHowTheFileEndsItsLines) {
       {"no line end", LineEnd::kCrLf},
       {"", LineEnd::kCrLf},
       {"a\x1a\nb\n", LineEnd::kCrLf},  // the LF lies after the end of the text
-      {"a\n\x1a\r\n", LineEnd::kLf},  // so does the CR
-      {std::string(kLineEndLookahead - 1, 'x') + "\r\n", LineEnd::kCrLf},  // its LF beyond the look-ahead
+      {"a\n\x1a\r\n", LineEnd::kLf},   // so does the CR
+      {std::string(kLineEndLookahead - 1, 'x') + "\r\n",
+       LineEnd::kCrLf},  // its LF beyond the look-ahead
   };
   for (const Case& c : cases) {
     MemorySource source(c.text);
@@ -264,7 +280,9 @@ TEST(TextReader, ReadsWholeNumbers) {
       {"\n\n  7 x\nnext\n", 7, "next"},
       {"", 0, ""},
       {"  \r\n\t\r\n", 0, ""},
-      {"\x1a" "12\r\n", 0, ""},
+      {"\x1a"
+       "12\r\n",
+       0, ""},
   };
   for (const Case& c : cases) {
     MemorySource source(c.text);
@@ -275,8 +293,8 @@ TEST(TextReader, ReadsWholeNumbers) {
 }
 
 TEST(TextReader, ANumberLineThatHoldsNoNumberIsError106) {
-  for (const char* text : {"abc\r\n", "12abc\r\n", "-\r\n", "$\r\n", "$G\r\n", "-$1\r\n", "1.5\r\n",
-                           "0x10\r\n"}) {
+  for (const char* text :
+       {"abc\r\n", "12abc\r\n", "-\r\n", "$\r\n", "$G\r\n", "-$1\r\n", "1.5\r\n", "0x10\r\n"}) {
     MemorySource source(text);
     TextReader reader(source);
     try {
@@ -309,9 +327,9 @@ TEST(ParseWholeNumber, JudgesOneWord) {
     bool ok;
     std::int16_t value;
   } cases[] = {
-      {"0", true, 0},       {"-0", true, 0},    {"600", true, 600}, {"$7FFF", true, 32767},
-      {"$8000", true, -32768}, {"65536", true, 0}, {"", false, 0},    {" 1", false, 0},
-      {"1 ", false, 0},     {"+", false, 0},    {"$1g", false, 0},  {"--1", false, 0},
+      {"0", true, 0},          {"-0", true, 0},    {"600", true, 600}, {"$7FFF", true, 32767},
+      {"$8000", true, -32768}, {"65536", true, 0}, {"", false, 0},     {" 1", false, 0},
+      {"1 ", false, 0},        {"+", false, 0},    {"$1g", false, 0},  {"--1", false, 0},
   };
   for (const Case& c : cases) {
     std::int16_t value = 99;
@@ -327,9 +345,9 @@ TEST(WholeNumberParser, TellsANumberBeyondSixteenBits) {
     const char* word;
     bool in_range;
   } cases[] = {
-      {"32767", true},  {"32768", false},  {"-32768", true},   {"-32769", false},
-      {"65542", false}, {"$FFFF", true},   {"$10000", false},  {"0000000000032767", true},
-      {"99999999999999999999", false},
+      {"32767", true},   {"32768", false},           {"-32768", true},
+      {"-32769", false}, {"65542", false},           {"$FFFF", true},
+      {"$10000", false}, {"0000000000032767", true}, {"99999999999999999999", false},
   };
   for (const Case& c : cases) {
     WholeNumberParser parser;
@@ -349,7 +367,8 @@ TEST(TextWriter, EndsEveryLineInTheStyleAsked) {
 TEST(TextFile, ReadingAndWritingInTheFilesStyleGivesTheSameBytes) {
   for (const LineEnd end : {LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCr}) {
     TextWriter w(end);
-    for (const char* line : {"Kitchen {DARK}", "A warm room.", "", "Hall", "LAMP KEYS"}) w.Line(line);
+    for (const char* line : {"Kitchen {DARK}", "A warm room.", "", "Hall", "LAMP KEYS"})
+      w.Line(line);
     MemorySource source(w.text());
     TextReader reader(source);
     TextWriter again(reader.line_end());

@@ -17,8 +17,14 @@ std::string ReadAll(Disk& disk, const std::string& name) {
 }
 
 TEST(BrowserDisk, NamesThatReachOutsideTheFolderAreRefused) {
-  const std::string names[] = {"", ".", "..", "../Start.wpd", "sub/Start.wpd", "/etc/passwd",
-                               std::string("St\0rt.wpd", 9), std::string(256, 'a')};
+  const std::string names[] = {"",
+                               ".",
+                               "..",
+                               "../Start.wpd",
+                               "sub/Start.wpd",
+                               "/etc/passwd",
+                               std::string("St\0rt.wpd", 9),
+                               std::string(256, 'a')};
   ScriptedPage page;
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& name : names) files.emplace_back(name, "published");

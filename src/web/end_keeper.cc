@@ -4,9 +4,9 @@
 
 #include "host/memory_disk.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
 #include "play/orderly_end.h"
+#include "screen/scripted_console.h"
 #include "web/no_programs.h"
 
 namespace vellumark::web {

@@ -4,12 +4,12 @@
 
 #include <map>
 
+#include "game/game.h"
 #include "host/memory_disk.h"
 #include "play/information.h"
+#include "play/lifecycle.h"
 #include "screen/scripted_console.h"
 #include "support/fake_terminal.h"
-#include "game/game.h"
-#include "play/lifecycle.h"
 #include "support/scripted_page.h"
 
 namespace vellumark::web {

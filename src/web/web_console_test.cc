@@ -56,10 +56,14 @@ TEST(WebConsole, LinesAreEditedAndRecalledAsInTheTerminal) {
     const char* typed;
     const char* line;
   } cases[] = {
-      {"tkae\x7f\x7f\x7f" "ake lamp\r", "take lamp"},  // Backspace as browsers send it
+      {"tkae\x7f\x7f\x7f"
+       "ake lamp\r",
+       "take lamp"},  // Backspace as browsers send it
       {"look\r", "look"},
       {"\x1b[A\x1b[A\r", "take lamp"},  // Up twice: the line before the last
-      {"wrong\x1b" "n\r", "n"},         // Esc drops the whole line
+      {"wrong\x1b"
+       "n\r",
+       "n"},                             // Esc drops the whole line
       {"caf\xc3\xa9\r", "caf\xc3\xa9"},  // UTF-8 typed, kept as typed
   };
   ScriptedPage page;

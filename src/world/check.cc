@@ -1,21 +1,21 @@
 #include "world/check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
-#include <cstdint>
 #include <set>
 #include <utility>
 
-#include "text/characters.h"
-#include "host/run_end.h"
 #include "files/config.h"
 #include "files/example_world.h"
+#include "host/run_end.h"
 #include "location/display.h"
 #include "location/markers.h"
 #include "play/command.h"
 #include "play/command_table.h"
 #include "store/position_store.h"
+#include "text/characters.h"
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"
@@ -27,9 +27,17 @@ namespace {
 // The markers whose letter case matters, as the game looks for them.
 // (The diagonal markers without their blank: a "{Nw}" is still the wrong case.)
 constexpr std::string_view kCasedMarkers[] = {
-    markers::kDark,   markers::kLight,  markers::kToggle,         markers::kFlute,
-    markers::kMighty, markers::kBad,    markers::kFinish,         markers::kColorOpen,
-    markers::kNW.substr(0, 4), markers::kNE.substr(0, 4), markers::kSW.substr(0, 4),
+    markers::kDark,
+    markers::kLight,
+    markers::kToggle,
+    markers::kFlute,
+    markers::kMighty,
+    markers::kBad,
+    markers::kFinish,
+    markers::kColorOpen,
+    markers::kNW.substr(0, 4),
+    markers::kNE.substr(0, 4),
+    markers::kSW.substr(0, 4),
     markers::kSE.substr(0, 4),
 };
 // Characters that begin a marker: a link window that reaches one has run
@@ -75,7 +83,8 @@ std::string_view WrittenName(std::string_view line1, char marker) {
   if (at == std::string_view::npos) return {};
   std::string_view rest = line1.substr(at + 1);
   std::size_t end = 0;
-  while (end < rest.size() && rest[end] != ' ' && kMarkerStarts.find(rest[end]) == std::string_view::npos) {
+  while (end < rest.size() && rest[end] != ' ' &&
+         kMarkerStarts.find(rest[end]) == std::string_view::npos) {
     ++end;
   }
   return rest.substr(0, end);
@@ -184,8 +193,8 @@ class Checker {
     for (std::size_t i = 0; i < findings_.size(); ++i) {
       const Finding& finding = findings_[i];
       std::string key = PositionStore::MatchKey(finding.file).value_or(finding.file);
-      if (i > 0 && (key < previous_key ||
-                    (key == previous_key && finding.line < findings_[i - 1].line))) {
+      if (i > 0 &&
+          (key < previous_key || (key == previous_key && finding.line < findings_[i - 1].line))) {
         return false;
       }
       previous_key = std::move(key);
@@ -219,7 +228,8 @@ class Checker {
       // Counted as the game counts them: UTF-8 characters in a UTF-8 line.
       const std::size_t characters = CharacterCount(line);
       if (characters > kLineWidth) {
-        const std::string_view cut = std::string_view(line).substr(FirstCharacters(line, kLineWidth).size());
+        const std::string_view cut =
+            std::string_view(line).substr(FirstCharacters(line, kLineWidth).size());
         const std::string_view shown = FirstCharacters(cut, 30);
         Add(file.entry, number, Severity::kWarning,
             "the line has " + std::to_string(characters) +
@@ -227,7 +237,8 @@ class Checker {
                 (shown.size() < cut.size() ? "..." : ""));
       }
     }
-    if (ctrl_z != std::string::npos && bytes.find_first_not_of('\x1a', ctrl_z) != std::string::npos) {
+    if (ctrl_z != std::string::npos &&
+        bytes.find_first_not_of('\x1a', ctrl_z) != std::string::npos) {
       const std::string_view before = std::string_view(bytes).substr(0, ctrl_z);
       std::size_t line = GameLines(before).size();
       const bool lf_ends = before.find('\r') == std::string_view::npos;
@@ -435,8 +446,8 @@ class Checker {
     const std::string_view line1 = file.Line(1);
     const std::string_view written = WrittenName(line1, marker);
     const std::string mark = std::string("\"") + marker + "\"";
-    const bool swallows =
-        CharacterCount(written) < kSignificant && !Blank(std::string_view(link.target).substr(written.size()));
+    const bool swallows = CharacterCount(written) < kSignificant &&
+                          !Blank(std::string_view(link.target).substr(written.size()));
     if (swallows) {
       Add(file.entry, 1, Severity::kError,
           "the " + mark + " link reads the 8 characters after " + mark + ", so its target is " +
@@ -492,7 +503,8 @@ class Checker {
       Add(file.entry, 1, Severity::kWarning,
           "the colour tag " + Q(tag) +
               " names no colour, so the colours stay as the last tag set them; the colour names "
-              "are " + JoinedAnd(names));
+              "are " +
+              JoinedAnd(names));
     }
     if (Contains(line1, "&") && probe_->Keyword(line1).empty()) {
       Add(file.entry, 1, Severity::kWarning,
@@ -521,8 +533,10 @@ class Checker {
       const std::string name = file.Name();
       if (CharacterCount(RightTrimmed(name)) > kSignificant) {
         Add(file.entry, 1, Severity::kWarning,
-            "the name " + Q(name) + " has more than 8 significant characters: links reach this "
-            "file by its first 8, " + Q(RightTrimmed(FirstCharacters(name, kSignificant))));
+            "the name " + Q(name) +
+                " has more than 8 significant characters: links reach this "
+                "file by its first 8, " +
+                Q(RightTrimmed(FirstCharacters(name, kSignificant))));
       }
     }
   }
@@ -612,7 +626,8 @@ class Checker {
     } catch (const RuntimeError& e) {
       Add(config_entry_, 1, Severity::kError,
           "the first and third data lines must hold whole numbers; the game stops with "
-          "Runtime error " + std::to_string(e.code) + " reading this file");
+          "Runtime error " +
+              std::to_string(e.code) + " reading this file");
       return;
     } catch (const RunEnd&) {
       return;
@@ -657,19 +672,21 @@ class Checker {
                 reach.can_lose);
   }
 
-  void CheckObject(const std::string& object, const std::string& which, int line,
-                   Severity severity, const Reach& reach, bool playable, bool ends) {
+  void CheckObject(const std::string& object, const std::string& which, int line, Severity severity,
+                   const Reach& reach, bool playable, bool ends) {
     const std::string what = "the " + which + " object " + Q(object);
     if (object.empty()) {
       Add(config_entry_, line, Severity::kNote,
-          "the " + which + " object is empty: arriving at a FINISH location with nothing in hand "
-          "ends the game");
+          "the " + which +
+              " object is empty: arriving at a FINISH location with nothing in hand "
+              "ends the game");
       return;
     }
     if (!(UpperCase(object) == object)) {
       Add(config_entry_, line, severity,
-          what + " has small letters, but the item carried is always in capitals, so it can "
-          "never match");
+          what +
+              " has small letters, but the item carried is always in capitals, so it can "
+              "never match");
       return;
     }
     if (object.find(' ') != std::string::npos) {
@@ -716,9 +733,15 @@ std::string FormatFinding(const Finding& finding, std::string_view folder) {
   }
   out += DisplayName(finding.file) + ":" + std::to_string(finding.line) + ": ";
   switch (finding.severity) {
-    case Severity::kError: out += "error: "; break;
-    case Severity::kWarning: out += "warning: "; break;
-    case Severity::kNote: out += "note: "; break;
+    case Severity::kError:
+      out += "error: ";
+      break;
+    case Severity::kWarning:
+      out += "warning: ";
+      break;
+    case Severity::kNote:
+      out += "note: ";
+      break;
   }
   return out + finding.text;
 }

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "host/memory_disk.h"
-#include "world/folder.h"
 #include "support/world_fixture.h"
+#include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
@@ -48,7 +48,8 @@ void ExpectFindings(const std::vector<Finding>& findings, const std::vector<Expe
     EXPECT_EQ(f.line, e.line) << "finding " << i << "\n" << Listing(findings);
     EXPECT_EQ(f.severity, e.severity) << "finding " << i << "\n" << Listing(findings);
     EXPECT_NE(f.text.find(e.phrase), std::string::npos)
-        << "finding " << i << " lacks \"" << e.phrase << "\"\n" << Listing(findings);
+        << "finding " << i << " lacks \"" << e.phrase << "\"\n"
+        << Listing(findings);
   }
 }
 
@@ -127,7 +128,6 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-
 std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string text;
   for (const std::string& line : lines) text += line + end;
@@ -147,14 +147,14 @@ const std::vector<Case>& Cases() {
       // LF alone ends lines in a file without any CR, as Linux editors write.
       {"LfOnlyIsFine",
        [](Files& f) {
-         f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", "", "", "", "", "", "", "Start", ""},
-                                "\n");
+         f["Attic.wpd"] =
+             Lines({"Attic", "Dusty.", "", "", "", "", "", "", "", "", "Start", ""}, "\n");
        },
        {}},
       {"MixedLineEnds",
        [](Files& f) {
-         f["Attic.wpd"] = Lines({"Attic", "Dusty.", "Cobwebs.\nBeams.", "", "", "", "", "", "",
-                                 "", "Start", ""});
+         f["Attic.wpd"] = Lines(
+             {"Attic", "Dusty.", "Cobwebs.\nBeams.", "", "", "", "", "", "", "", "Start", ""});
        },
        {{"Attic.wpd", 3, W, "the file mixes line ends"}}},
       // The configuration and the log are read by the same line rules; a
@@ -194,30 +194,34 @@ const std::vector<Case>& Cases() {
        },
        {{"Attic.wpd", 5, W, "has 5 lines"}, {"Attic.wpd", 6, W, "Ctrl-Z"}}},
       {"TooFewLines",
-       [](Files& f) { f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", "", "", "", "", ""}); },
+       [](Files& f) {
+         f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", "", "", "", "", ""});
+       },
        {{"Attic.wpd", 9, W, "has 9 lines instead of twelve: lines 10 to 12 read as empty"}}},
       {"TooManyLines",
-       [](Files& f) {
-         f["Attic.wpd"] = Attic("Attic") + "Line thirteen\r\nLine fourteen\r\n";
-       },
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic") + "Line thirteen\r\nLine fourteen\r\n"; },
        {{"Attic.wpd", 13, W, "has 14 lines instead of twelve"}}},
-      {"EmptyFile", [](Files& f) { f["Attic.wpd"] = ""; },
+      {"EmptyFile",
+       [](Files& f) { f["Attic.wpd"] = ""; },
        {{"Attic.wpd", 1, W, "the file is empty"}}},
       {"LongLine",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", std::string(100, 'x') + "CUT OFF HERE", "", "", "", "",
                                  "", "", "", "", "Start", ""});
        },
-       {{"Attic.wpd", 2, W, "has 112 characters; the game reads only the first 100 and cuts "
-                            "\"CUT OFF HERE\""}}},
+       {{"Attic.wpd", 2, W,
+         "has 112 characters; the game reads only the first 100 and cuts "
+         "\"CUT OFF HERE\""}}},
       {"LongUtf8LineCountsCharacters",
        [](Files& f) {
          std::string line;
          for (int i = 0; i < 100; ++i) line += "\xe2\x80\x94";
-         f["Attic.wpd"] = Lines({"Attic", line + "caf\xc3\xa9", "", "", "", "", "", "", "", "", "Start", ""});
+         f["Attic.wpd"] =
+             Lines({"Attic", line + "caf\xc3\xa9", "", "", "", "", "", "", "", "", "Start", ""});
        },
-       {{"Attic.wpd", 2, W, "has 104 characters; the game reads only the first 100 and cuts "
-                            "\"caf\xc3\xa9\""}}},
+       {{"Attic.wpd", 2, W,
+         "has 104 characters; the game reads only the first 100 and cuts "
+         "\"caf\xc3\xa9\""}}},
       {"CtrlZBeforeTheEnd",
        [](Files& f) {
          f["Attic.wpd"] = Lines({"Attic", "Dusty.", "", "", ""}) + "\x1a" +
@@ -225,27 +229,40 @@ const std::vector<Case>& Cases() {
        },
        {{"Attic.wpd", 5, W, "has 5 lines"}, {"Attic.wpd", 6, W, "Ctrl-Z"}}},
       {"CtrlZAtTheVeryEndIsHarmless",
-       [](Files& f) { f["Attic.wpd"] = Attic("Attic") + "\x1a"; }, {}},
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic") + "\x1a"; },
+       {}},
 
       // Links that name no file.
-      {"ExitToNoFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"Nowhere"}); },
+      {"ExitToNoFile",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"Nowhere"}); },
        {{"Attic.wpd", 6, E, "North exit \"Nowhere\" names no file"}}},
-      {"ExitToTheConfigurationFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"velcfg"}); },
-       {{"Attic.wpd", 6, E, "North exit \"velcfg\" leads to VelCFG.wpd, which the game keeps "
-                            "for itself"}}},
-      {"LinkToTheConfigurationFile", [](Files& f) { f["Attic.wpd"] = Attic("Attic @VelCFG"); },
+      {"ExitToTheConfigurationFile",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"velcfg"}); },
+       {{"Attic.wpd", 6, E,
+         "North exit \"velcfg\" leads to VelCFG.wpd, which the game keeps "
+         "for itself"}}},
+      {"LinkToTheConfigurationFile",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic @VelCFG"); },
        {{"Attic.wpd", 1, E, "the BACK link leads to VelCFG.wpd"}}},
-      {"BlankExit", [](Files& f) { f["Attic.wpd"] = Attic("Attic", {"", "   "}); },
+      {"BlankExit",
+       [](Files& f) {
+         f["Attic.wpd"] = Attic("Attic", {"", "   "});
+       },
        {{"Attic.wpd", 7, W, "only blanks"}}},
-      {"ReadTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Diary"); },
+      {"ReadTargetMissing",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Diary"); },
        {{"Attic.wpd", 1, E, "\"*\" target \"DIARY\" names no file, so READ leads nowhere"}}},
-      {"KeywordTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic &open *Vault"); },
+      {"KeywordTargetMissing",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic &open *Vault"); },
        {{"Attic.wpd", 1, E, "\"VAULT\" names no file, so the keyword link leads nowhere"}}},
-      {"DiagonalTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic {NE} *Tower"); },
+      {"DiagonalTargetMissing",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic {NE} *Tower"); },
        {{"Attic.wpd", 1, E, "\"TOWER\" names no file, so NE leads nowhere"}}},
-      {"LookTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic ?Chest"); },
+      {"LookTargetMissing",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic ?Chest"); },
        {{"Attic.wpd", 1, E, "\"?\" target \"CHEST\" names no file"}}},
-      {"BackTargetMissing", [](Files& f) { f["Attic.wpd"] = Attic("Attic @Cellar"); },
+      {"BackTargetMissing",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic @Cellar"); },
        {{"Attic.wpd", 1, E, "\"@\" target \"CELLAR\" names no file"}}},
       {"WindowSwallowsTheNextMarker",
        [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Start %TC(RED)%"); },
@@ -253,30 +270,40 @@ const std::vector<Case>& Cases() {
          "the \"*\" link reads the 8 characters after \"*\", so its target is \"START %T\": it "
          "takes in the text after \"Start\""}}},
       {"WindowFilledWithBlanksIsFine",
-       [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Start    %TC(RED)%"); }, {}},
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic READ*Start    %TC(RED)%"); },
+       {}},
 
       // Markers that do nothing.
-      {"DiagonalWithoutItsBlank", [](Files& f) { f["Attic.wpd"] = Attic("Attic {NW}*Start"); },
+      {"DiagonalWithoutItsBlank",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic {NW}*Start"); },
        {{"Attic.wpd", 1, W, "\"{NW}\" has no blank after it, so NW does nothing"}}},
-      {"MarkerInTheWrongCase", [](Files& f) { f["Attic.wpd"] = Attic("Attic {Flute}"); },
+      {"MarkerInTheWrongCase",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic {Flute}"); },
        {{"Attic.wpd", 1, W, "\"{Flute}\" is not the marker \"{FLUTE}\""}}},
-      {"ColourTagInTheWrongCase", [](Files& f) { f["Attic.wpd"] = Attic("Attic %tc(RED)%"); },
+      {"ColourTagInTheWrongCase",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic %tc(RED)%"); },
        {{"Attic.wpd", 1, W, "\"%tc(\" is not the marker \"%TC(\""}}},
-      {"UnknownColour", [](Files& f) { f["Attic.wpd"] = Attic("Attic %TC(Pink)%"); },
+      {"UnknownColour",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic %TC(Pink)%"); },
        {{"Attic.wpd", 1, W, "\"%TC(Pink)%\" names no colour"}}},
-      {"ColourNamesAreUpperCased", [](Files& f) { f["Attic.wpd"] = Attic("Attic %TC(back-gray)%"); },
+      {"ColourNamesAreUpperCased",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic %TC(back-gray)%"); },
        {}},
-      {"ReadWithoutStar", [](Files& f) { f["Attic.wpd"] = Attic("Attic, a place to read"); },
+      {"ReadWithoutStar",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic, a place to read"); },
        {{"Attic.wpd", 1, W,
          "offers READ but has no \"*\" target, so it follows the first 8 characters of line 1, "
          "\"ATTIC, A\", which names no file"}}},
-      {"EmptyKeyword", [](Files& f) { f["Attic.wpd"] = Attic("Attic & *Start"); },
+      {"EmptyKeyword",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic & *Start"); },
        {{"Attic.wpd", 1, W, "keyword after \"&\" comes out empty"}}},
-      {"StarNeverFollowed", [](Files& f) { f["Attic.wpd"] = Attic("Attic *Start"); },
+      {"StarNeverFollowed",
+       [](Files& f) { f["Attic.wpd"] = Attic("Attic *Start"); },
        {{"Attic.wpd", 1, W, "\"*\" target \"START\" is never followed"}}},
 
       // Names.
-      {"TwoFilesOnePosition", [](Files& f) { f["ATTIC.WPD"] = Attic("Attic"); },
+      {"TwoFilesOnePosition",
+       [](Files& f) { f["ATTIC.WPD"] = Attic("Attic"); },
        {{"Attic.wpd", 1, E, "this file and ATTIC.WPD are one position"}}},
       {"LongNames",
        [](Files& f) {
@@ -285,8 +312,9 @@ const std::vector<Case>& Cases() {
          f["Atticroom.wpd"] = Attic("Atticroom");
        },
        {{"Atticroom.wpd", 1, W, "the name \"Atticroom\" has more than 8 significant characters"},
-        {"Start.wpd", 10, W, "Up exit \"Atticroomy\" has more than 8 significant characters; "
-                             "the game matches only \"Atticroo\""}}},
+        {"Start.wpd", 10, W,
+         "Up exit \"Atticroomy\" has more than 8 significant characters; "
+         "the game matches only \"Atticroo\""}}},
 
       // Reachability.
       {"Unreachable",
@@ -299,8 +327,7 @@ const std::vector<Case>& Cases() {
          f["Loft.wpd"] = Attic("Loft");
        },
        {{"Attic.wpd", 1, W, "no way of play leads here from Start"},
-        {"Loft.wpd", 1, W,
-         "; only Attic.wpd leads here, and play does not reach it either"}}},
+        {"Loft.wpd", 1, W, "; only Attic.wpd leads here, and play does not reach it either"}}},
       {"OnlyTwoUnreachedPlacesLeadHere",
        [](Files& f) {
          f["Start.wpd"] = RoomText("Start", {"Hall"});
@@ -322,10 +349,15 @@ const std::vector<Case>& Cases() {
         {"Start.wpd", 1, E, "there is no position file Start.wpd"}}},
 
       // The game's goal.
-      {"NoFinish", [](Files& f) { f["Goal.wpd"] = RoomText("Goal", {"", "Hall"}); },
+      {"NoFinish",
+       [](Files& f) {
+         f["Goal.wpd"] = RoomText("Goal", {"", "Hall"});
+       },
        {{"VelCFG.wpd", 4, W, "no location is marked FINISH"}}},
       {"FinishUnreachable",
-       [](Files& f) { f["Hall.wpd"] = RoomText("Hall", {"", "Start"}, "CROWN SKULL"); },
+       [](Files& f) {
+         f["Hall.wpd"] = RoomText("Hall", {"", "Start"}, "CROWN SKULL");
+       },
        {{"Goal.wpd", 1, W, "no way of play leads here from Start"},
         {"Goal.wpd", 1, E, "this FINISH location cannot be reached"}}},
       {"WinningObjectInSmallLetters",
@@ -345,7 +377,8 @@ const std::vector<Case>& Cases() {
        },
        {{"Attic.wpd", 1, W, "no way of play leads here"},
         {"VelCFG.wpd", 4, E, "\"SCEPTRE\" lies only in Attic.wpd, which play cannot reach"}}},
-      {"EmptyWinningObject", [](Files& f) { f["VelCFG.wpd"] = ConfigText("Start", ""); },
+      {"EmptyWinningObject",
+       [](Files& f) { f["VelCFG.wpd"] = ConfigText("Start", ""); },
        {{"VelCFG.wpd", 4, N, "with nothing in hand"}}},
       {"LosingObjectInSmallLetters",
        [](Files& f) { f["VelCFG.wpd"] = ConfigText("Start", "CROWN", "skull"); },
@@ -358,14 +391,17 @@ const std::vector<Case>& Cases() {
        {{"VelCFG.wpd", 6, E, "\"crown\" has small letters"}}},
 
       // The configuration file.
-      {"StartPositionNamesNoFile", [](Files& f) { f["VelCFG.wpd"] = ConfigText("Cellar"); },
+      {"StartPositionNamesNoFile",
+       [](Files& f) { f["VelCFG.wpd"] = ConfigText("Cellar"); },
        {{"VelCFG.wpd", 2, E, "\"Cellar\", names no file: the next run says so"}}},
-      {"EmptyStartPosition", [](Files& f) { f["VelCFG.wpd"] = ConfigText(""); },
+      {"EmptyStartPosition",
+       [](Files& f) { f["VelCFG.wpd"] = ConfigText(""); },
        {{"VelCFG.wpd", 2, E, "the position to start at is empty: the next run says so"}}},
       {"NumberLineWithoutANumber",
        [](Files& f) { f["VelCFG.wpd"] = "one\r\nStart\r\n0\r\nCROWN\r\nSKULL\r\n"; },
        {{"VelCFG.wpd", 1, E, "Runtime error 106"}}},
-      {"NoConfigurationFile", [](Files& f) { f.erase("VelCFG.wpd"); },
+      {"NoConfigurationFile",
+       [](Files& f) { f.erase("VelCFG.wpd"); },
        {{"VelCFG.wpd", 1, W, "writes one and a log, changes no file of this world"}}},
   };
   return cases;
@@ -414,7 +450,8 @@ TEST(WorldCheck, AUtf8LineOfAHundredCharactersIsNotLong) {
 TEST(WorldCheck, FindingsReadLikeACompilers) {
   const Finding f{"Start.wpd", 8, E, "East exit \"upland\" names no file"};
   EXPECT_EQ(FormatFinding(f, "."), "Start.wpd:8: error: East exit \"upland\" names no file");
-  EXPECT_EQ(FormatFinding(f, "world"), "world/Start.wpd:8: error: East exit \"upland\" names no file");
+  EXPECT_EQ(FormatFinding(f, "world"),
+            "world/Start.wpd:8: error: East exit \"upland\" names no file");
   EXPECT_EQ(FormatFinding({"Attic.wpd", 1, W, "x"}, "w/"), "w/Attic.wpd:1: warning: x");
   EXPECT_EQ(FormatFinding({"VelCFG.wpd", 4, N, "x"}, ""), "VelCFG.wpd:4: note: x");
   EXPECT_EQ(Summary({f, {"A.wpd", 1, W, "x"}}, 1), "1 position: 1 error, 1 warning, 0 notes");

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "host/memory_disk.h"
-#include "text/cp437.h"
 #include "host/run_end.h"
-#include "text/text_file.h"
 #include "store/position_store.h"
+#include "text/cp437.h"
+#include "text/text_file.h"
 
 namespace vellumark::world {
 namespace {
@@ -143,7 +143,11 @@ namespace {
 bool CleanUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    const std::size_t length = c < 0x80           ? 1
+                               : (c >> 5) == 0x6  ? 2
+                               : (c >> 4) == 0xe  ? 3
+                               : (c >> 3) == 0x1e ? 4
+                                                  : 0;
     if (length == 0 || i + length > text.size()) return false;
     char32_t ch = length == 1 ? c : c & (0x7f >> length);
     for (std::size_t k = 1; k < length; ++k) {

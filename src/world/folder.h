@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "files/world_files.h"
-#include "text/bounded.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
+#include "text/bounded.h"
 #include "world/text_ids.h"
 
 namespace vellumark::world {

@@ -19,12 +19,15 @@ TEST(DisplayName, ShowsNoControlCharacterRaw) {
     std::string shown;
   } cases[] = {
       {"Road.wpd", "Road.wpd"},
-      {"Caf\xC3\xA9.wpd", "Caf\xC3\xA9.wpd"},              // é stays
-      {"x\xC2\x9B" "31m.wpd", "x\xE2\x94\xAC\xC2\xA2" "31m.wpd"},  // U+009B, a CSI
-      {"x\xC2\x85.wpd", "x\xE2\x94\xAC\xC3\xA0.wpd"},      // U+0085, NEL
-      {"x\x1b[2J.wpd", "x\xE2\x86\x90[2J.wpd"},            // ESC
-      {"x\x7f.wpd", "x\xE2\x8C\x82.wpd"},                  // DEL
-      {"x\xC0\x9B.wpd", "x\xE2\x94\x94\xC2\xA2.wpd"},      // an overlong form
+      {"Caf\xC3\xA9.wpd", "Caf\xC3\xA9.wpd"},  // é stays
+      {"x\xC2\x9B"
+       "31m.wpd",
+       "x\xE2\x94\xAC\xC2\xA2"
+       "31m.wpd"},                                     // U+009B, a CSI
+      {"x\xC2\x85.wpd", "x\xE2\x94\xAC\xC3\xA0.wpd"},  // U+0085, NEL
+      {"x\x1b[2J.wpd", "x\xE2\x86\x90[2J.wpd"},        // ESC
+      {"x\x7f.wpd", "x\xE2\x8C\x82.wpd"},              // DEL
+      {"x\xC0\x9B.wpd", "x\xE2\x94\x94\xC2\xA2.wpd"},  // an overlong form
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayName(c.entry), c.shown) << c.entry;
 }
@@ -73,13 +76,13 @@ TEST(PositionFile, LinesReadAsTheGameLoadsThem) {
   const std::string utf8_line = "\xC3\xA9" + std::string(120, 'b');
   const std::string texts[] = {
       "Start\r\nA room.\r\n\r\n\r\n\r\nHall\r\n\r\n\r\n\r\n\r\n\r\nLAMP\r\n",
-      "one\r\ntwo\r\nthree",                       // three lines
+      "one\r\ntwo\r\nthree",                                 // three lines
       long_line + "\r\n" + long_line.substr(0, 3) + "\r\n",  // cut, then the same bytes again
-      "lf\nonly\nlines\n",                            // read as LF lines
+      "lf\nonly\nlines\n",                                   // read as LF lines
       "cr\ronly\rlines\r",
       "mixed\r\nlone\nfeed\r\n",
       "before\r\nctrl\x1az after\r\n",
-      utf8_line + "\r\n\xC3\xA9\r\n",                  // cut by characters
+      utf8_line + "\r\n\xC3\xA9\r\n",  // cut by characters
       "",
       std::string(20, '\n'),
   };

@@ -1,4 +1,5 @@
 #include "world/links.h"
+
 #include "location/markers.h"
 
 namespace vellumark::world {
@@ -14,7 +15,8 @@ std::vector<Link> LinksOf(const PositionFile& file, GameProbe& probe) {
   };
   for (int i = 0; i < 6; ++i) {
     const std::string_view exit = file.Line(6 + i);
-    if (!exit.empty()) add(LinkKind::kExit, std::string(kExitWords[i]), 6 + i, std::string(exit), true);
+    if (!exit.empty())
+      add(LinkKind::kExit, std::string(kExitWords[i]), 6 + i, std::string(exit), true);
   }
   const std::string_view line1 = file.Line(1);
   const bool starred = Contains(line1, "*");

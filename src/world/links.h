@@ -36,8 +36,7 @@ inline constexpr Diagonal kDiagonals[] = {
     {"NW", markers::kNW}, {"NE", markers::kNE}, {"SW", markers::kSW}, {"SE", markers::kSE}};
 
 inline constexpr std::string_view kExitWords[] = {"N", "S", "E", "W", "U", "D"};
-inline constexpr std::string_view kExitNames[] = {"North", "South", "East",
-                                                  "West",  "Up",    "Down"};
+inline constexpr std::string_view kExitNames[] = {"North", "South", "East", "West", "Up", "Down"};
 
 // Every link of `file`. LOOK and BACK are always there (they lead somewhere
 // even without their marker); READ, the keyword and the diagonals only where

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "host/memory_disk.h"
-#include "text/characters.h"
 #include "files/config.h"
+#include "host/memory_disk.h"
 #include "location/markers.h"
+#include "text/characters.h"
 #include "world/links.h"
 #include "world/probe.h"
 #include "world/reach.h"
@@ -82,10 +82,10 @@ std::string MapWorld(const World& world) {
   std::map<Arrow, std::vector<std::string>> arrows;
   std::map<std::string, std::string> missing;  // node id -> label
   for (const PositionFile& file : world.positions) {
-    std::vector<std::string> attributes{"label=" + Dot(DisplayName(file.Name()) +
-                                                       (Contains(file.Line(1), markers::kFinish)
-                                                            ? std::string("\nFINISH")
-                                                            : std::string()))};
+    std::vector<std::string> attributes{
+        "label=" +
+        Dot(DisplayName(file.Name()) +
+            (Contains(file.Line(1), markers::kFinish) ? std::string("\nFINISH") : std::string()))};
     if (file.Key() == "START.WPD") attributes.push_back("shape=house, penwidth=2");
     if (Contains(file.Line(1), markers::kFinish)) {
       attributes.push_back("shape=doubleoctagon, color=goldenrod, penwidth=2");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/memory_disk.h"
-#include "world/folder.h"
 #include "support/world_fixture.h"
+#include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
@@ -28,7 +28,8 @@ TEST(WorldMap, DrawsPositionsExitsLinksAndMissingTargets) {
       "  \"Hall.wpd\" [label=\"Hall\\nFINISH\", shape=doubleoctagon, color=goldenrod, penwidth=2];",
       "  \"Hidden.wpd\" [label=\"Hidden\", style=\"rounded,filled\", fillcolor=gray90, "
       "fontcolor=gray40];",
-      "  \"missing: CELLAR\" [label=\"Cellar\", color=red, fontcolor=red, style=\"rounded,dashed\"];",
+      "  \"missing: CELLAR\" [label=\"Cellar\", color=red, fontcolor=red, "
+      "style=\"rounded,dashed\"];",
       "  \"missing: SAY \\\"HI\\\"\" [label=\"Say \\\"hi\\\"\", color=red, fontcolor=red, "
       "style=\"rounded,dashed\"];",
       "  \"Start.wpd\" -> \"Hall.wpd\" [label=\"N\"];",
@@ -60,8 +61,9 @@ TEST(WorldMap, LinksWithoutTheirMarkerAreDrawnWhereTheyLeadElsewhere) {
 TEST(WorldMap, KeywordAndDiagonalLinksAreLabelledAndDiagonalsWithoutTheirBlankAreNot) {
   const std::string dot = Map({{"Start.wpd", RoomText("Start &open {NE} *Cave")},
                                {"Cave.wpd", RoomText("Cave {SW}*Start")}});
-  EXPECT_NE(dot.find("  \"Start.wpd\" -> \"Cave.wpd\" [label=\"\\\"OPEN\\\", NE\", style=dashed];\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dot.find("  \"Start.wpd\" -> \"Cave.wpd\" [label=\"\\\"OPEN\\\", NE\", style=dashed];\n"),
+      std::string::npos)
       << dot;
   EXPECT_EQ(dot.find("\"Cave.wpd\" -> \"Start.wpd\""), std::string::npos) << dot;
 }

@@ -49,7 +49,6 @@ std::string DownloadName(std::string_view folder_name);
 // filled in is ever read again as a mark. nullopt when `player` is not a
 // player page (or has no place for a text that was given).
 std::optional<std::string> MakePage(std::string_view player, std::string_view folder_name,
-                                    const std::vector<PageFile>& files,
-                                    const PageText& text = {});
+                                    const std::vector<PageFile>& files, const PageText& text = {});
 
 }  // namespace vellumark::world

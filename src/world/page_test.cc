@@ -21,7 +21,8 @@ std::string WorldOf(const std::string& page) {
 
 std::size_t Count(std::string_view text, std::string_view what) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
@@ -62,10 +63,16 @@ TEST(MakePage, TitleAndTextAreFilledInOnceAsText) {
       {"the folder's name", "old house", {}, "old house", ""},
       {"a title given", "old", {"The Old House", ""}, "The Old House", ""},
       {"marks as the folder's name", "@@VELLUMARK_WORLD@@", {}, "@@VELLUMARK_WORLD@@", ""},
-      {"marks as title and text", "w", {"@@VELLUMARK_ABOUT@@", "@@VELLUMARK_TITLE@@"},
-       "@@VELLUMARK_ABOUT@@", "@@VELLUMARK_TITLE@@"},
+      {"marks as title and text",
+       "w",
+       {"@@VELLUMARK_ABOUT@@", "@@VELLUMARK_TITLE@@"},
+       "@@VELLUMARK_ABOUT@@",
+       "@@VELLUMARK_TITLE@@"},
       {"a quote", "say \"hi\"", {}, "say &quot;hi&quot;", ""},
-      {"HTML in the text", "w", {"", "<b>bold</b> & </p>\r\nline two\x07"}, "w",
+      {"HTML in the text",
+       "w",
+       {"", "<b>bold</b> & </p>\r\nline two\x07"},
+       "w",
        "&lt;b&gt;bold&lt;/b&gt; &amp; &lt;/p&gt;\nline two"},
       {"code page 437", "w", {"Caf\x82", ""}, "Caf\xc3\xa9", ""},
   };
@@ -115,15 +122,20 @@ TEST(DownloadName, KeepsOnlyCharactersSafeInAFileName) {
     const char* folder;
     const char* name;
   } cases[] = {
-      {"my-world_2.0", "my-world_2.0"}, {"my world", "my_world"}, {"caf\xc3\xa9", "caf__"},
-      {"..", "world"},                  {"", "world"},            {"a/b", "a_b"},
+      {"my-world_2.0", "my-world_2.0"},
+      {"my world", "my_world"},
+      {"caf\xc3\xa9", "caf__"},
+      {"..", "world"},
+      {"", "world"},
+      {"a/b", "a_b"},
   };
   for (const auto& c : cases) EXPECT_EQ(DownloadName(c.folder), c.name) << c.folder;
 }
 
 TEST(PageFiles, TakesEveryWpdFileInByteOrder) {
   MemoryDisk disk;
-  for (const char* name : {"Start.wpd", "notes.txt", "VelCFG.wpd", "OLD.WPD", "a.wpd.bak", "x.Wpd"}) {
+  for (const char* name :
+       {"Start.wpd", "notes.txt", "VelCFG.wpd", "OLD.WPD", "a.wpd.bak", "x.Wpd"}) {
     disk.Put(name, std::string("content of ") + name);
   }
   std::vector<std::string> unreadable;

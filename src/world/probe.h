@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/game.h"
 #include "host/clock.h"
 #include "host/disk.h"
 #include "host/program_runner.h"
 #include "host/speaker.h"
-#include "game/game.h"
 #include "world/probe_console.h"
 
 namespace vellumark::world {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/memory_disk.h"
-#include "world/folder.h"
 #include "support/world_fixture.h"
+#include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
@@ -22,9 +22,9 @@ TEST(GameProbe, EntryOfFindsTheEntryALoadLoads) {
                          {"VelCFG.wpd", testing::ConfigText()}});
   const World world = ReadWorld(disk);
   GameProbe probe(*world.frozen);
-  for (const char* name : {"Start", "START", "start   ", "Hall", "HALL", "Longname", "LONGNAMEXYZ",
-                           "Twin", "TWIN", "twin", "VelCFG", "Missing", "", " ", "Start.wpd",
-                           "St art", "Hall  (seen)"}) {
+  for (const char* name :
+       {"Start", "START", "start   ", "Hall", "HALL", "Longname", "LONGNAMEXYZ", "Twin", "TWIN",
+        "twin", "VelCFG", "Missing", "", " ", "Start.wpd", "St art", "Hall  (seen)"}) {
     const auto found = probe.EntryOf(name);
     EXPECT_EQ(found, probe.Load(name)) << '"' << name << '"';
   }

@@ -107,7 +107,10 @@ class Search {
  public:
   Search(const World& world, const std::optional<Objects>& objects, GameProbe& probe,
          SearchOptions options)
-      : world_(world), objects_(objects), options_(options), probe_(probe),
+      : world_(world),
+        objects_(objects),
+        options_(options),
+        probe_(probe),
         answers_before_(std::move(probe.console().when_exhausted)) {
     static_cast<GameState&>(probe_.game()) = GameState();
     probe_.console().when_exhausted = [this]() -> std::optional<std::string> {
@@ -261,7 +264,8 @@ class Search {
       if (command.text.empty()) continue;
       if (options_.reuse && Shared(command, held)) {
         while (way < ways_end && WayCommand(ways_[way]) < i) ++way;
-        for (; way < ways_end && WayCommand(ways_[way]) == i; ++way) Visit(WaySpot(ways_[way]), held);
+        for (; way < ways_end && WayCommand(ways_[way]) == i; ++way)
+          Visit(WaySpot(ways_[way]), held);
       } else {
         MoveTo(Try(id, command.text, command.answer, held, false), held);
       }
@@ -325,8 +329,7 @@ class Search {
   // Types `command` (and `answer` to a question) at `id` holding `held`; the
   // position text the game then goes to, or nullopt when it stays.
   std::optional<std::string> Try(std::uint32_t id, std::string_view command,
-                                 std::string_view answer, std::string_view held,
-                                 bool drop_first) {
+                                 std::string_view answer, std::string_view held, bool drop_first) {
     if (!Prepare(id)) return std::nullopt;
     Game& g = probe_.game();
     if (drop_first) {
@@ -392,7 +395,7 @@ class Search {
   std::size_t keyword_at_ = 0;
   std::vector<std::string> carriable_;  // the items whose carrying changes what play can do
   std::vector<std::string> hands_;      // the items carried at some place; "" first
-  TextIds texts_;             // the position texts play sets, numbered as spots_
+  TextIds texts_;                       // the position texts play sets, numbered as spots_
   // In blocks: play sets a few texts a file (an exit's name, the 8 characters
   // a link reads), and these grow without being copied.
   std::deque<Spot> spots_;
@@ -420,8 +423,8 @@ Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
   return ReachFromStart(world, objects, probe, options);
 }
 
-Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
-                     GameProbe& probe, SearchOptions options) {
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects, GameProbe& probe,
+                     SearchOptions options) {
   return Search(world, objects, probe, options).Run();
 }
 

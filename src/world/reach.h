@@ -24,8 +24,8 @@ struct Objects {
 
 struct Reach {
   bool start_found = false;
-  std::vector<bool> positions;    // by index into World::positions: play loads it
-  std::set<std::string> others;   // the other folder entries play loads
+  std::vector<bool> positions;   // by index into World::positions: play loads it
+  std::set<std::string> others;  // the other folder entries play loads
   bool can_win = false;
   bool can_lose = false;
 
@@ -47,14 +47,14 @@ Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
                      SearchOptions options = {});
 // The same on a probe of `world` that the caller has already (its game is set
 // back to a new run's state first), so the folder is indexed only once.
-Reach ReachFromStart(const World& world, const std::optional<Objects>& objects,
-                     GameProbe& probe, SearchOptions options = {});
+Reach ReachFromStart(const World& world, const std::optional<Objects>& objects, GameProbe& probe,
+                     SearchOptions options = {});
 
 // The commands tried at every place (the keyword of line 1 and the two
 // prayers come on top).
 inline constexpr const char* kMovingCommands[] = {
-    "N",       "S",     "E",     "W",    "U",    "D",    "NW",   "NE",   "SW",
-    "SE",      "READ",  "LOOK",  "BACK", "GO HOME", "XYZZY", "PLUGH", "DAMN"};
+    "N",  "S",    "E",    "W",    "U",       "D",     "NW",    "NE",  "SW",
+    "SE", "READ", "LOOK", "BACK", "GO HOME", "XYZZY", "PLUGH", "DAMN"};
 // Answers to the prayer question: one that leads to HEAVEN, one to HELL.
 inline constexpr const char* kPrayerAnswers[] = {"JESUS", "DEVIL"};
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/memory_disk.h"
-#include "world/folder.h"
 #include "support/world_fixture.h"
+#include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
@@ -40,7 +40,6 @@ struct WayCase {
 };
 void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
 
-
 class WayOfPlay : public ::testing::TestWithParam<WayCase> {};
 
 TEST_P(WayOfPlay, LeadsWherePlayLeads) {
@@ -52,49 +51,69 @@ TEST_P(WayOfPlay, LeadsWherePlayLeads) {
 const std::string kTarget = RoomText("Target");
 
 const WayCase kWayCases[] = {
-        WayCase{"Exit", {{"Start.wpd", RoomText("Start", {"", "", "", "", "", "target "})},
-                         {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"Read", {{"Start.wpd", RoomText("Start read*Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"StarWithoutRead", {{"Start.wpd", RoomText("Start *Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", false},
-        WayCase{"Keyword",
-                {{"Start.wpd", RoomText("Start &open *Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"Diagonal",
-                {{"Start.wpd", RoomText("Start {NE} *Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"DiagonalWithoutItsBlank",
-                {{"Start.wpd", RoomText("Start {NE}*Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", false},
-        WayCase{"LookWithItemsHere",
-                {{"Start.wpd", RoomText("Start ?Target", {}, "LAMP")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"LookWithNothingHereOrCarried",
-                {{"Start.wpd", RoomText("Start ?Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", false},
-        WayCase{"LookAfterPuttingACarriedItemDown",
-                {{"Start.wpd", RoomText("Start ?Target", {"Shed"})},
-                 {"Shed.wpd", RoomText("Shed", {"", "Start"}, "LAMP")},
-                 {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"Back", {{"Start.wpd", RoomText("Start @Target")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"BackWithoutItsMarkerFollowsLineOne",
-                {{"Start.wpd", RoomText("Target  (seen from the start)")}, {"Target.wpd", kTarget}},
-                "Target.wpd", true},
-        WayCase{"Xyzzy", {{"Start.wpd", RoomText("Start")}, {"Hell.wpd", RoomText("Hell")}},
-                "Hell.wpd", true},
-        WayCase{"Plugh",
-                {{"Start.wpd", RoomText("Start")}, {"Building.wpd", RoomText("Building")}},
-                "Building.wpd", true},
-        WayCase{"PrayerToHeaven",
-                {{"Start.wpd", RoomText("Start")}, {"Heaven.wpd", RoomText("Heaven")}},
-                "Heaven.wpd", true},
-        WayCase{"NothingLeadsThere",
-                {{"Start.wpd", RoomText("Start")}, {"Target.wpd", kTarget}}, "Target.wpd",
-                false}};
+    WayCase{"Exit",
+            {{"Start.wpd", RoomText("Start", {"", "", "", "", "", "target "})},
+             {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"Read",
+            {{"Start.wpd", RoomText("Start read*Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"StarWithoutRead",
+            {{"Start.wpd", RoomText("Start *Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            false},
+    WayCase{"Keyword",
+            {{"Start.wpd", RoomText("Start &open *Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"Diagonal",
+            {{"Start.wpd", RoomText("Start {NE} *Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"DiagonalWithoutItsBlank",
+            {{"Start.wpd", RoomText("Start {NE}*Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            false},
+    WayCase{"LookWithItemsHere",
+            {{"Start.wpd", RoomText("Start ?Target", {}, "LAMP")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"LookWithNothingHereOrCarried",
+            {{"Start.wpd", RoomText("Start ?Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            false},
+    WayCase{"LookAfterPuttingACarriedItemDown",
+            {{"Start.wpd", RoomText("Start ?Target", {"Shed"})},
+             {"Shed.wpd", RoomText("Shed", {"", "Start"}, "LAMP")},
+             {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"Back",
+            {{"Start.wpd", RoomText("Start @Target")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"BackWithoutItsMarkerFollowsLineOne",
+            {{"Start.wpd", RoomText("Target  (seen from the start)")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            true},
+    WayCase{"Xyzzy",
+            {{"Start.wpd", RoomText("Start")}, {"Hell.wpd", RoomText("Hell")}},
+            "Hell.wpd",
+            true},
+    WayCase{"Plugh",
+            {{"Start.wpd", RoomText("Start")}, {"Building.wpd", RoomText("Building")}},
+            "Building.wpd",
+            true},
+    WayCase{"PrayerToHeaven",
+            {{"Start.wpd", RoomText("Start")}, {"Heaven.wpd", RoomText("Heaven")}},
+            "Heaven.wpd",
+            true},
+    WayCase{"NothingLeadsThere",
+            {{"Start.wpd", RoomText("Start")}, {"Target.wpd", kTarget}},
+            "Target.wpd",
+            false}};
 
 INSTANTIATE_TEST_SUITE_P(Ways, WayOfPlay, ::testing::ValuesIn(kWayCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -106,7 +125,6 @@ struct WinCase {
   bool can_win;
 };
 void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Winning : public ::testing::TestWithParam<WinCase> {};
 
@@ -121,35 +139,39 @@ const std::string kHeaven = RoomText("Heaven", {"Goal"});
 // Each cave has no way out but GO HOME and prayer. (Their line 1 does not
 // begin with their name: LOOK and BACK would lead to the cave again under a
 // name in capitals, and GO HOME tests the name's letter case.)
-const WinCase kWinCases[] = {
-        WinCase{"GoHomeCarriesTheCrownBack",
-                {{"Start.wpd", RoomText("Start", {"Cave", "Goal"})},
-                 {"Cave.wpd", RoomText("Cave", {}, "CROWN")},
-                 {"Goal.wpd", kGoal}},
-                "CROWN", true},
-        WinCase{"GoHomeIsRefusedFromAHellPosition",
-                {{"Start.wpd", RoomText("Start", {"Hellhole", "Goal"})},
-                 {"Hellhole.wpd", RoomText("Deep pit", {}, "CROWN")},
-                 {"Goal.wpd", kGoal}},
-                "CROWN", false},
-        WinCase{"PrayerLeadsOutOfAMixedCaseHell",
-                {{"Start.wpd", RoomText("Start", {"Hellhole", "Goal"})},
-                 {"Hellhole.wpd", RoomText("Deep pit", {}, "CROWN")},
-                 {"Heaven.wpd", kHeaven},
-                 {"Goal.wpd", kGoal}},
-                "CROWN", true},
-        WinCase{"TheHellLockHoldsWithoutTheBible",
-                {{"Start.wpd", RoomText("Start", {"HellHELL", "Goal"})},
-                 {"HellHELL.wpd", RoomText("Deep pit", {}, "CROWN BIBLE")},
-                 {"Heaven.wpd", kHeaven},
-                 {"Goal.wpd", kGoal}},
-                "CROWN", false},
-        WinCase{"TheBibleOpensTheHellLock",
-                {{"Start.wpd", RoomText("Start", {"HellHELL", "Goal"})},
-                 {"HellHELL.wpd", RoomText("Deep pit", {}, "CROWN BIBLE")},
-                 {"Heaven.wpd", kHeaven},
-                 {"Goal.wpd", kGoal}},
-                "BIBLE", true}};
+const WinCase kWinCases[] = {WinCase{"GoHomeCarriesTheCrownBack",
+                                     {{"Start.wpd", RoomText("Start", {"Cave", "Goal"})},
+                                      {"Cave.wpd", RoomText("Cave", {}, "CROWN")},
+                                      {"Goal.wpd", kGoal}},
+                                     "CROWN",
+                                     true},
+                             WinCase{"GoHomeIsRefusedFromAHellPosition",
+                                     {{"Start.wpd", RoomText("Start", {"Hellhole", "Goal"})},
+                                      {"Hellhole.wpd", RoomText("Deep pit", {}, "CROWN")},
+                                      {"Goal.wpd", kGoal}},
+                                     "CROWN",
+                                     false},
+                             WinCase{"PrayerLeadsOutOfAMixedCaseHell",
+                                     {{"Start.wpd", RoomText("Start", {"Hellhole", "Goal"})},
+                                      {"Hellhole.wpd", RoomText("Deep pit", {}, "CROWN")},
+                                      {"Heaven.wpd", kHeaven},
+                                      {"Goal.wpd", kGoal}},
+                                     "CROWN",
+                                     true},
+                             WinCase{"TheHellLockHoldsWithoutTheBible",
+                                     {{"Start.wpd", RoomText("Start", {"HellHELL", "Goal"})},
+                                      {"HellHELL.wpd", RoomText("Deep pit", {}, "CROWN BIBLE")},
+                                      {"Heaven.wpd", kHeaven},
+                                      {"Goal.wpd", kGoal}},
+                                     "CROWN",
+                                     false},
+                             WinCase{"TheBibleOpensTheHellLock",
+                                     {{"Start.wpd", RoomText("Start", {"HellHELL", "Goal"})},
+                                      {"HellHELL.wpd", RoomText("Deep pit", {}, "CROWN BIBLE")},
+                                      {"Heaven.wpd", kHeaven},
+                                      {"Goal.wpd", kGoal}},
+                                     "BIBLE",
+                                     true}};
 
 INSTANTIATE_TEST_SUITE_P(Ways, Winning, ::testing::ValuesIn(kWinCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -189,8 +211,8 @@ TEST(Reach, TheExampleWorldLeavesFivePositionsAlone) {
 // BIBLE, and a FINISH location behind Heaven.
 Files HandWorld() {
   return {
-      {"Start.wpd", RoomText("Start", {"Shop", "Door", "Bin", "Altar", "Nook", "HELLPIT"},
-                             "LAMP CROWN")},
+      {"Start.wpd",
+       RoomText("Start", {"Shop", "Door", "Bin", "Altar", "Nook", "HELLPIT"}, "LAMP CROWN")},
       {"Shop.wpd", RoomText("Shop &take *Cellar", {"", "Start"}, "BIBLE")},
       {"Door.wpd", RoomText("Door &q *Yard", {"", "Start"})},
       {"Bin.wpd", RoomText("Bin &drop *Dump", {"", "Start"}, "SKULL")},
@@ -223,9 +245,9 @@ TEST(Reach, TheShortcutsFindWhatEveryCommandAtEveryPlaceFinds) {
   testing::WriteExampleWorld(example);
   worlds.emplace_back("Example", ReadWorld(example));
 
-  const std::optional<Objects> objects[] = {
-      std::nullopt,           Objects{"CROWN", "SKULL"},         Objects{"BIBLE", "LAMP"},
-      Objects{"", "ROPE"}, Objects{"ANGELFEATHER", "BROOMSTICK"}};
+  const std::optional<Objects> objects[] = {std::nullopt, Objects{"CROWN", "SKULL"},
+                                            Objects{"BIBLE", "LAMP"}, Objects{"", "ROPE"},
+                                            Objects{"ANGELFEATHER", "BROOMSTICK"}};
   for (const auto& [name, world] : worlds) {
     for (const std::optional<Objects>& goal : objects) {
       const std::string what = name + (goal ? " winning with " + goal->win : "");

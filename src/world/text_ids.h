@@ -31,10 +31,10 @@ class TextIds {
   std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
   void Grow(std::size_t texts);
 
-  std::string bytes_;                        // every text, one after another
-  std::vector<std::uint32_t> starts_{0};     // where text i starts; one more at the end
-  std::vector<std::uint32_t> hashes_;        // by number
-  std::vector<std::uint32_t> slots_;         // number + 1, 0 when free; a power of two
+  std::string bytes_;                     // every text, one after another
+  std::vector<std::uint32_t> starts_{0};  // where text i starts; one more at the end
+  std::vector<std::uint32_t> hashes_;     // by number
+  std::vector<std::uint32_t> slots_;      // number + 1, 0 when free; a power of two
 };
 
 }  // namespace vellumark::world

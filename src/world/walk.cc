@@ -1,13 +1,13 @@
 #include "world/walk.h"
 
-#include "host/memory_disk.h"
-#include "host/clock.h"
-#include "text/characters.h"
-#include "host/program_runner.h"
-#include "screen/scripted_console.h"
-#include "host/speaker.h"
 #include "game/game.h"
+#include "host/clock.h"
+#include "host/memory_disk.h"
+#include "host/program_runner.h"
+#include "host/speaker.h"
 #include "play/lifecycle.h"
+#include "screen/scripted_console.h"
+#include "text/characters.h"
 
 namespace vellumark::world {
 namespace {
@@ -32,10 +32,14 @@ std::string_view Argument(std::string_view rest) {
 
 std::string EndName(Walkthrough::End end) {
   switch (end) {
-    case Walkthrough::End::kWin: return "a win";
-    case Walkthrough::End::kLose: return "a loss";
-    case Walkthrough::End::kQuit: return "a quit";
-    case Walkthrough::End::kAny: break;
+    case Walkthrough::End::kWin:
+      return "a win";
+    case Walkthrough::End::kLose:
+      return "a loss";
+    case Walkthrough::End::kQuit:
+      return "a quit";
+    case Walkthrough::End::kAny:
+      break;
   }
   return "any end";
 }
@@ -68,8 +72,8 @@ class Player {
     if (!CheckShown()) return {false, report_};
     for (std::size_t i = next_; i < walk_.steps.size(); ++i) {
       if (walk_.steps[i].input) {
-        Fail(walk_.steps[i].line, "the game ended (" + HowItEnded(code) +
-                                      ") before this input was read");
+        Fail(walk_.steps[i].line,
+             "the game ended (" + HowItEnded(code) + ") before this input was read");
         return {false, report_};
       }
     }
@@ -105,7 +109,8 @@ class Player {
     std::string_view out = console_.output();
     std::size_t from = output_mark_;
     const auto& events = console_.events();
-    if (event_mark_ < events.size() && events[event_mark_].kind == ScriptedConsole::Event::kReadLine) {
+    if (event_mark_ < events.size() &&
+        events[event_mark_].kind == ScriptedConsole::Event::kReadLine) {
       from += events[event_mark_].text.size() + 2;  // the line and its CR LF
     }
     return from < out.size() ? out.substr(from) : std::string_view();
@@ -149,10 +154,14 @@ class Player {
 
   std::string HowItEnded(int code) const {
     switch (Ended(code)) {
-      case Walkthrough::End::kWin: return "the game was won";
-      case Walkthrough::End::kLose: return "the game was lost";
-      case Walkthrough::End::kQuit: return "the player quit";
-      case Walkthrough::End::kAny: break;
+      case Walkthrough::End::kWin:
+        return "the game was won";
+      case Walkthrough::End::kLose:
+        return "the game was lost";
+      case Walkthrough::End::kQuit:
+        return "the player quit";
+      case Walkthrough::End::kAny:
+        break;
     }
     if (code != 0) return "the game stopped with exit code " + std::to_string(code);
     return "the walkthrough's input ran out while the game went on";
@@ -233,8 +242,9 @@ std::optional<Walkthrough> ParseWalkthrough(std::string_view text, std::string& 
         break;
       }
       default:
-        return fail("a line begins with \">\" (input), \"?\" (a text shown), \"=\" (the end), "
-                    "\"!\" (the command line) or \"#\" (a comment)");
+        return fail(
+            "a line begins with \">\" (input), \"?\" (a text shown), \"=\" (the end), "
+            "\"!\" (the command line) or \"#\" (a comment)");
     }
   }
   return walk;

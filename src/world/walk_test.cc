@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/memory_disk.h"
-#include "world/folder.h"
 #include "support/world_fixture.h"
+#include "world/folder.h"
 
 namespace vellumark::world {
 namespace {
@@ -40,9 +40,9 @@ TEST(WalkthroughFile, ReadsInputsExpectationsTheEndAndTheCommandLine) {
   EXPECT_EQ(w.args, (std::vector<std::string>{"/PHALL", "/debug"}));
   ASSERT_EQ(w.steps.size(), 6u);
   const std::vector<std::tuple<bool, std::string, int>> steps = {
-      {true, "take crown", 4},      {true, "", 5},          {true, " two blanks", 6},
-      {false, "You are holding :CROWN", 7}, {true, "indented", 8},
-      {true, "caf\xC3\xA9 # not a comment", 9}};  // typed as written
+      {true, "take crown", 4},  {true, "", 5},
+      {true, " two blanks", 6}, {false, "You are holding :CROWN", 7},
+      {true, "indented", 8},    {true, "caf\xC3\xA9 # not a comment", 9}};  // typed as written
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(w.steps[i].input, std::get<0>(steps[i])) << i;
     EXPECT_EQ(w.steps[i].text, std::get<1>(steps[i])) << i;
@@ -139,24 +139,31 @@ TEST_F(WalkTest, TextsAreMatchedAsShownInUtf8AndCodePage437WorldsAlike) {
   } cases[] = {
       // The item typed in UTF-8 is the one the UTF-8 file holds; only a to z
       // are made capitals.
-      {"UTF-8", "Caf\xc3\xa9 \xe2\x80\x9c" "au lait\xe2\x80\x9d", "cr\xc3\xa8me",
-       "> take cr\xc3\xa8me\n", "CR\u00e8ME"},
-      {"code page 437", "Caf\x82 \xae" "au lait\xaf", "CROWN", "> take crown\n", "CROWN"},
+      {"UTF-8",
+       "Caf\xc3\xa9 \xe2\x80\x9c"
+       "au lait\xe2\x80\x9d",
+       "cr\xc3\xa8me", "> take cr\xc3\xa8me\n", "CR\u00e8ME"},
+      {"code page 437",
+       "Caf\x82 \xae"
+       "au lait\xaf",
+       "CROWN", "> take crown\n", "CROWN"},
   };
   for (const auto& c : cases) {
     std::string hall = testing::RoomText("Hall", {"Goal", "Start"}, c.items);
     hall.replace(hall.find("A room of the fixture world."), 28, c.description);
     disk_.Put("Hall.wpd", hall);
     world_ = ReadWorld(disk_);
-    const std::string walk = "> n\n? Caf\u00e9 \n" + c.take +
-                             "? You are holding :" + c.held + "\n> q\n= quit\n";
+    const std::string walk =
+        "> n\n? Caf\u00e9 \n" + c.take + "? You are holding :" + c.held + "\n> q\n= quit\n";
     const WalkResult r = Walk(walk);
     EXPECT_TRUE(r.holds) << c.name << ": " << r.report;
   }
   const WalkResult missing = Walk("> n\n? caf\u00e9 \u201cau\n> q\n");
   EXPECT_FALSE(missing.holds);
-  EXPECT_NE(missing.report.find("\"caf\u00e9 \u201cau\" was not shown"), std::string::npos) << missing.report;
-  EXPECT_NE(missing.report.find("  | Caf\u00e9 \u00abau lait\u00bb"), std::string::npos) << missing.report;
+  EXPECT_NE(missing.report.find("\"caf\u00e9 \u201cau\" was not shown"), std::string::npos)
+      << missing.report;
+  EXPECT_NE(missing.report.find("  | Caf\u00e9 \u00abau lait\u00bb"), std::string::npos)
+      << missing.report;
 }
 
 TEST_F(WalkTest, TheEchoOfTheInputIsNotATextShown) {
@@ -174,8 +181,8 @@ TEST_F(WalkTest, TextsAreLookedForOnlySinceThePreviousInput) {
 TEST_F(WalkTest, AWrongEndFails) {
   const WalkResult r = Walk("> q\n= win\n");
   EXPECT_FALSE(r.holds);
-  EXPECT_TRUE(r.report.starts_with(
-      "fixture.walk:2: the run was to end in a win, but the player quit\n"))
+  EXPECT_TRUE(
+      r.report.starts_with("fixture.walk:2: the run was to end in a win, but the player quit\n"))
       << r.report;
 }
 

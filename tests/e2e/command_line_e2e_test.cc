@@ -53,7 +53,8 @@ TEST(CommandLine, HelpInATerminalIsPlainTextAndWritesNothing) {
   TempDir dir;
   TmuxSession tmux(dir.path(), {"--help"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
-  EXPECT_EQ(tmux.Rows()[0], "Usage: vellumark [/?] [/DEBUG] [/Pname] [--no-sound]") << tmux.Screen();
+  EXPECT_EQ(tmux.Rows()[0], "Usage: vellumark [/?] [/DEBUG] [/Pname] [--no-sound]")
+      << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("man vellumark"), std::string::npos) << tmux.Screen();
   EXPECT_EQ(tmux.ModeAfter(), tmux.ModeBefore());
   EXPECT_TRUE(Entries(dir.path()).empty());
@@ -64,10 +65,10 @@ TEST(CommandLine, HelpInATerminalIsPlainTextAndWritesNothing) {
 TEST(CommandLine, AnArgumentWithBlanksIsSplitAtThem) {
   TempDir dir;
   WriteLines(dir.path() / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
-  WriteLines(dir.path() / "Start.wpd", {"Start", "The start.", "", "", "", "", "", "", "", "",
-                                        "", ""});
-  WriteLines(dir.path() / "Heaven.wpd", {"Heaven", "Clouds all around.", "", "", "", "", "", "",
-                                         "", "", "", ""});
+  WriteLines(dir.path() / "Start.wpd",
+             {"Start", "The start.", "", "", "", "", "", "", "", "", "", ""});
+  WriteLines(dir.path() / "Heaven.wpd",
+             {"Heaven", "Clouds all around.", "", "", "", "", "", "", "", "", "", ""});
   ChildOptions options;
   options.folder = dir.path();
   options.args = {"/P heaven"};

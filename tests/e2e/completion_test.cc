@@ -29,12 +29,11 @@ std::string Quote(const std::string& text) {
 // completed is its last, empty after a final blank), sorted, typed in
 // `folder`.
 std::vector<std::string> Offered(const fs::path& folder, const std::string& line) {
-  std::string script = "cd " + Quote(folder.string()) + " || exit 1\n. " +
-                       Quote(kCompletion.string()) + " || exit 1\n" + "COMP_LINE=" + Quote(line) +
-                       "\nread -ra COMP_WORDS <<< \"$COMP_LINE\"\n" +
-                       "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n" +
-                       "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
-                       "_vellumark_world\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort\n";
+  std::string script =
+      "cd " + Quote(folder.string()) + " || exit 1\n. " + Quote(kCompletion.string()) +
+      " || exit 1\n" + "COMP_LINE=" + Quote(line) + "\nread -ra COMP_WORDS <<< \"$COMP_LINE\"\n" +
+      "[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')\n" + "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
+      "_vellumark_world\nprintf '%s\\n' \"${COMPREPLY[@]}\" | sort\n";
   TempDir io;
   std::ofstream(io.path() / "run.sh") << script;
   const std::string command = "bash --norc --noprofile " + Quote((io.path() / "run.sh").string());

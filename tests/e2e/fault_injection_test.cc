@@ -3,11 +3,10 @@
 // reads, and input that ends at any kind of read. Whatever happens, the
 // files already there keep every byte unless the game finished writing them.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
@@ -34,10 +33,8 @@ std::string StartWithoutLamp() {
   return text;
 }
 
-const char kBuildNewRoom[] =
-    "zbuild\nA new room\nNewRoom\nd1\nd2\nd3\nd4\n\nStart\n\n\n\n\n\nY\n";
-const char kBuildOverNorth[] =
-    "zbuild\nA new north\nNorth\nd1\nd2\nd3\nd4\n\nStart\n\n\n\n\n\nY\n";
+const char kBuildNewRoom[] = "zbuild\nA new room\nNewRoom\nd1\nd2\nd3\nd4\n\nStart\n\n\n\n\n\nY\n";
+const char kBuildOverNorth[] = "zbuild\nA new north\nNorth\nd1\nd2\nd3\nd4\n\nStart\n\n\n\n\n\nY\n";
 
 // A small file system of its own, so that it can be filled up. Needs the
 // right to mount (root in CI); without it the full-disk cases are skipped.
@@ -92,8 +89,7 @@ std::vector<RefusedWrite> RefusedWrites() {
   const auto small_world = [](const fs::path& w) { MakeSmallWorld(w); };
   const auto refuse_all = [](const fs::path&) { return 16ul; };
   return {
-      {"TAKE", small_world, "take lamp\nq\n", "Error in Opening File Start.wpd", 4, {},
-       refuse_all},
+      {"TAKE", small_world, "take lamp\nq\n", "Error in Opening File Start.wpd", 4, {}, refuse_all},
       // The lamp stays in the hand and the run goes on; at its end the lamp
       // fits in no file, and standard error says so.
       {"DROP",
@@ -103,23 +99,39 @@ std::vector<RefusedWrite> RefusedWrites() {
                    PositionLines("North", "", "Start", "",
                                  "A cold wind blows down from the mountains far away."));
        },
-       "take lamp\nn\ndrop lamp\n\ni\n\nq\n", "You still hold LAMP: North.wpd could not be written.", 4,
+       "take lamp\nn\ndrop lamp\n\ni\n\nq\n",
+       "You still hold LAMP: North.wpd could not be written.",
+       4,
        {{"Start.wpd", StartWithoutLamp()}},
        // Start is written whole by TAKE, without the lamp; North, longer,
        // and Start with the lamp cannot be.
        [](const fs::path& w) { return static_cast<unsigned long>(fs::file_size(w / "Start.wpd")); },
        "LAMP could not be saved anywhere; you stood at North.\n"},
-      {"ZBUILD of a new room", small_world, kBuildNewRoom, "Error in Opening File NewRoom.wpd", 4,
-       {}, refuse_all},
-      {"ZBUILD over a room", small_world, kBuildOverNorth, "Error in Opening File North.wpd", 4,
-       {}, refuse_all},
+      {"ZBUILD of a new room",
+       small_world,
+       kBuildNewRoom,
+       "Error in Opening File NewRoom.wpd",
+       4,
+       {},
+       refuse_all},
+      {"ZBUILD over a room",
+       small_world,
+       kBuildOverNorth,
+       "Error in Opening File North.wpd",
+       4,
+       {},
+       refuse_all},
       {"PutConfig", small_world, "q\n", "Runtime error 101 at PutConfig.", 101, {}, refuse_all},
       {"first run",
        [](const fs::path& w) {
          WriteCrLf(w / "Start.wpd", PositionLines("Start", "", "", "MINE", "My own start."));
          WriteCrLf(w / "VelLOG.wpd", {"my own log"});
        },
-       "", "Runtime error 101 at MakeDummy.", 101, {}, refuse_all},
+       "",
+       "Runtime error 101 at MakeDummy.",
+       101,
+       {},
+       refuse_all},
   };
 }
 
@@ -237,7 +249,9 @@ TEST(FaultInjection, AFailedFsyncOfTheNewFileLeavesTheOldFile) {
   } cases[] = {
       {"TAKE", "take lamp\nq\n", "1", "Error in Opening File Start.wpd", "", {}},
       // The TAKE's write syncs the new file and the folder: two calls.
-      {"DROP", "take lamp\nn\ndrop\nk\nq\n", "3",
+      {"DROP",
+       "take lamp\nn\ndrop\nk\nq\n",
+       "3",
        "You still hold LAMP: North.wpd could not be written.",
        "LAMP could not be saved anywhere; you stood at North.\n",
        {{"Start.wpd", StartWithoutLamp()}}},
@@ -250,8 +264,9 @@ TEST(FaultInjection, AFailedFsyncOfTheNewFileLeavesTheOldFile) {
     ChildOptions options;
     options.folder = dir.path();
     options.program = strace.string();
-    options.args = GameUnderStrace(
-        {"-e", "trace=fsync", "-e", std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+"});
+    options.args =
+        GameUnderStrace({"-e", "trace=fsync", "-e",
+                         std::string("inject=fsync:error=EIO:when=") + c.fails_from + "+"});
     options.input = c.input;
     const ChildResult r = RunChild(options);
     if (r.exited && r.exit_code != 4 && r.out.empty()) {
@@ -320,36 +335,36 @@ TEST(FaultInjection, ReadOnlyFilesAreNeverReplaced) {
   std::vector<std::optional<Unprivileged>> users = {std::nullopt};
   if (const std::optional<Unprivileged> nobody = UnprivilegedUser()) users.push_back(nobody);
   for (const std::optional<Unprivileged>& user : users)
-  for (const ReadOnlyCase& c : cases) {
-    SCOPED_TRACE(c.file + (" with " + c.input) + (user ? " as nobody" : " as this user"));
-    TempDir dir;
-    c.setup(dir.path());
-    fs::permissions(dir.path() / c.file, fs::perms(0444));
-    ChildOptions options;
-    options.folder = dir.path();
-    options.input = c.input;
-    std::optional<ProgramCopy> program;
-    if (user) {
-      program.emplace(options.program, *user);
-      if (program->path().empty()) GTEST_SKIP() << program->why();
-      options.program = program->path();
-      HandOver(dir.path(), *user);
-      options.uid = user->uid;
-      options.gid = user->gid;
+    for (const ReadOnlyCase& c : cases) {
+      SCOPED_TRACE(c.file + (" with " + c.input) + (user ? " as nobody" : " as this user"));
+      TempDir dir;
+      c.setup(dir.path());
+      fs::permissions(dir.path() / c.file, fs::perms(0444));
+      ChildOptions options;
+      options.folder = dir.path();
+      options.input = c.input;
+      std::optional<ProgramCopy> program;
+      if (user) {
+        program.emplace(options.program, *user);
+        if (program->path().empty()) GTEST_SKIP() << program->why();
+        options.program = program->path();
+        HandOver(dir.path(), *user);
+        options.uid = user->uid;
+        options.gid = user->gid;
+      }
+      const Files before = Snapshot(dir.path());
+      const ChildResult r = RunChild(options);
+      ASSERT_FALSE(r.timed_out) << r.out;
+      ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+      EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+      Files expected = before;
+      c.expect_changes(dir.path(), expected);
+      EXPECT_EQ(Differences(expected, Snapshot(dir.path())), "");
+      if (c.exit_code == 0 && !c.input.empty()) {
+        EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
+      }
     }
-    const Files before = Snapshot(dir.path());
-    const ChildResult r = RunChild(options);
-    ASSERT_FALSE(r.timed_out) << r.out;
-    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
-    EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    Files expected = before;
-    c.expect_changes(dir.path(), expected);
-    EXPECT_EQ(Differences(expected, Snapshot(dir.path())), "");
-    if (c.exit_code == 0 && !c.input.empty()) {
-      EXPECT_EQ(CrLfLines(ReadBytes(dir.path() / "VelCFG.wpd"))[0], "2");
-    }
-  }
 }
 
 // Standard output that cannot be written: the run ends at the first write
@@ -456,8 +471,8 @@ TEST(FaultInjection, EndOfInputAtEveryKindOfReadPutsTheItemDown) {
     std::string input;
   } cases[] = {
       {"command", ""},
-      {"key", "look\n"},                   // "You don't see anything interesting." and a key
-      {"number", "zmodify\n\n"},           // a key after the record, then the line number
+      {"key", "look\n"},          // "You don't see anything interesting." and a key
+      {"number", "zmodify\n\n"},  // a key after the record, then the line number
       {"builder dialogue", "zbuild\nA half-built room\n"},
       {"prayer answer", "pray\n"},
       {"confirmation", std::string(kBuildNewRoom).substr(0, std::string(kBuildNewRoom).size() - 2)},

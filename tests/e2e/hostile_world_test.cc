@@ -4,10 +4,9 @@
 // gigabyte. The real program must read and write only inside its folder and
 // send no byte of the world to the terminal as a command.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
@@ -20,10 +19,10 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "text/cp437.h"
 #include "support/fault_world.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "text/cp437.h"
 
 namespace vellumark::testing {
 namespace {
@@ -116,11 +115,12 @@ TEST(HostileWorld, NamesThatLeaveTheFolderFindNothing) {
     fs::create_directory(s.world);
     WriteCrLf(s.world / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
     WriteCrLf(s.world / "Start.wpd",
-              {"Start {NW} &OPEN READ*" + name + " ?" + name + " @" + name, "At the start.", "",
-               "", "", name, name, name, name, name, name, "LAMP"});
+              {"Start {NW} &OPEN READ*" + name + " ?" + name + " @" + name, "At the start.", "", "",
+               "", name, name, name, name, name, name, "LAMP"});
     const Files outside = s.Outside();
-    for (const std::string& probe : std::vector<std::string>{"n", "s", "e", "w", "u", "d", "nw", "read", "open", "back", "look", "take lamp\nn",
-          "zjustlike\nmemo\n" + name}) {
+    for (const std::string& probe :
+         std::vector<std::string>{"n", "s", "e", "w", "u", "d", "nw", "read", "open", "back",
+                                  "look", "take lamp\nn", "zjustlike\nmemo\n" + name}) {
       SCOPED_TRACE(probe);
       const ChildResult r = Play(s.world, probe + "\n");
       ExpectStayedInside(s, outside, r);
@@ -172,9 +172,8 @@ TEST(HostileWorld, BuildersNeverWriteOutsideTheFolder) {
 TEST(HostileWorld, LinksAndSpecialFilesNeverLeadOutside) {
   Surroundings s;
   MakeSmallWorld(s.world);
-  WriteCrLf(s.world / "Start.wpd",
-            {"Start", "At the start.", "", "", "", "Abs", "Rel", "Loop", "Fifo", "Dev", "Inside",
-             "LAMP"});
+  WriteCrLf(s.world / "Start.wpd", {"Start", "At the start.", "", "", "", "Abs", "Rel", "Loop",
+                                    "Fifo", "Dev", "Inside", "LAMP"});
   fs::create_symlink(s.elsewhere.path() / "x.wpd", s.world / "Abs.wpd");
   fs::create_symlink("../x.wpd", s.world / "Rel.wpd");
   fs::create_symlink("Loop.wpd", s.world / "Loop.wpd");
@@ -204,8 +203,8 @@ TEST(HostileWorld, LinksAndSpecialFilesNeverLeadOutside) {
   EXPECT_FALSE(fs::is_symlink(s.world / "Inside.wpd"));
   EXPECT_EQ(CrLfLines(ReadBytes(s.world / "Inside.wpd"))[11], " GEM");  // taken, put down at Q
   EXPECT_FALSE(fs::is_symlink(s.world / "VelLOG.wpd"));
-  EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
-
+  EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"),
+            std::string::npos);
 }
 
 // A configuration file that is there but refused is never taken for a
@@ -218,21 +217,26 @@ TEST(HostileWorld, AConfigurationThatCannotBeReadEndsWithError100AndWritesNothin
     bool as_nobody;
   } cases[] = {
       // mv VelCFG.wpd ../elsewhere/ && ln -s ../elsewhere/VelCFG.wpd VelCFG.wpd
-      {"a link to the moved file", [](Surroundings& s) {
+      {"a link to the moved file",
+       [](Surroundings& s) {
          fs::rename(s.world / "VelCFG.wpd", s.elsewhere.path() / "moved.wpd");
          fs::create_symlink(s.elsewhere.path() / "moved.wpd", s.world / "VelCFG.wpd");
-       }, false},
-      {"a FIFO", [](Surroundings& s) {
+       },
+       false},
+      {"a FIFO",
+       [](Surroundings& s) {
          fs::remove(s.world / "VelCFG.wpd");
          ASSERT_EQ(mkfifo((s.world / "VelCFG.wpd").c_str(), 0644), 0);
-       }, false},
-      {"a folder", [](Surroundings& s) {
+       },
+       false},
+      {"a folder",
+       [](Surroundings& s) {
          fs::remove(s.world / "VelCFG.wpd");
          fs::create_directory(s.world / "velcfg.wpd");
-       }, false},
-      {"no read permission", [](Surroundings& s) {
-         fs::permissions(s.world / "VelCFG.wpd", fs::perms::none);
-       }, true},
+       },
+       false},
+      {"no read permission",
+       [](Surroundings& s) { fs::permissions(s.world / "VelCFG.wpd", fs::perms::none); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,8 +340,12 @@ TEST(HostileWorld, ARewriteByRootGrantsNothingTheOldFileDidNot) {
 // shows text of the world or of the player. (A CR would end the line.)
 const char kHostileText[] =
     "Clear\x1b[2J\x1b[H set title\x1b]0;PWNED\x07\x1b]2;PWNED\x1b\\ copy\x1b]52;c;UFdORUQ=\x07"
-    " csi\x9b" "31m osc\x9d" "0;PWNED\x9c bell\x07 bs\x08 del\x7f"
-    " utf8 csi\xc2\x9b" "31m nel\xc2\x85 osc\xc2\x9d" "0;PWNED\xc2\x9c";
+    " csi\x9b"
+    "31m osc\x9d"
+    "0;PWNED\x9c bell\x07 bs\x08 del\x7f"
+    " utf8 csi\xc2\x9b"
+    "31m nel\xc2\x85 osc\xc2\x9d"
+    "0;PWNED\xc2\x9c";
 
 void MakeEscapeWorld(const fs::path& world) {
   WriteCrLf(world / "VelCFG.wpd",
@@ -353,10 +361,10 @@ TEST(HostileWorld, TheTranscriptHoldsNoControlByte) {
   MakeEscapeWorld(dir.path());
   // Look shows line 12, ZOUT line 1 and the exits, a failed move the
   // no-way message, the trace the objects; typed text is echoed.
-  const ChildResult r =
-      Play(dir.path(),
-           "look\n\nzout\n\nn\n\ntake lamp\n" + std::string(kHostileText) + "\n\ni\n\ndebug\n\n\nq\n",
-           {"/DEBUG"});
+  const ChildResult r = Play(
+      dir.path(),
+      "look\n\nzout\n\nn\n\ntake lamp\n" + std::string(kHostileText) + "\n\ni\n\ndebug\n\n\nq\n",
+      {"/DEBUG"});
   ASSERT_FALSE(r.timed_out);
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.exit_code, 0) << r.out;
@@ -422,7 +430,8 @@ class ObservedPane {
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
       std::array<char, 4096> buffer;
-      while (std::size_t n = fread(buffer.data(), 1, buffer.size(), p)) out.append(buffer.data(), n);
+      while (std::size_t n = fread(buffer.data(), 1, buffer.size(), p))
+        out.append(buffer.data(), n);
       pclose(p);
     }
     while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -502,8 +511,8 @@ TEST(HostileWorld, AGigabyteFileWithoutLineEndsLoadsInBoundedMemory) {
     ASSERT_EQ(truncate(file.c_str(), 0), 0);
     ASSERT_EQ(truncate(file.c_str(), kGigabyte), 0);
     const long used = rss_kb(big.path(), c.input, c.exit_code);
-    EXPECT_LT(used, small + 32 * 1024) << "peak memory " << used << " kB against " << small
-                                       << " kB with the small file";
+    EXPECT_LT(used, small + 32 * 1024)
+        << "peak memory " << used << " kB against " << small << " kB with the small file";
     RecordProperty(std::string("peak_rss_kb_") + c.file, static_cast<int>(used));
     fs::remove(file);
   }
@@ -566,7 +575,8 @@ TEST(HostileWorld, ASparseTwentyGigabyteFileIsReadOnlyAsFarAsTheBound) {
     if (at_prompt) {
       EXPECT_EQ(config[1], "North");
     }
-    EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"), static_cast<std::uintmax_t>(kTwentyGigabytes));
+    EXPECT_EQ(fs::file_size(dir.path() / "North.wpd"),
+              static_cast<std::uintmax_t>(kTwentyGigabytes));
   }
 }
 
@@ -617,7 +627,8 @@ TEST(HostileWorld, AFifoNamedLikeAPositionIsNeverOpened) {
     SCOPED_TRACE(from_the_start ? "there from the start" : "put in place during the game");
     TempDir dir;
     MakeSmallWorld(dir.path());
-    WriteCrLf(dir.path() / "Start.wpd", PositionLines("Start", "Pipe", "", "LAMP", "At the start."));
+    WriteCrLf(dir.path() / "Start.wpd",
+              PositionLines("Start", "Pipe", "", "LAMP", "At the start."));
     const fs::path pipe = dir.path() / "Pipe.wpd";
     const auto make_fifo = [&] { ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0); };
     if (from_the_start) {
@@ -659,7 +670,8 @@ fs::path MakeExitProgram(const fs::path& bin) {
   const fs::path marker = bin / "mode";
   std::ofstream(bin / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\ntrap '' TERM\n"
                               << ": > '" << marker.string() << ".tmp'\n"
-                              << "stty -g < /dev/tty >> '" << marker.string() << ".tmp' 2>/dev/null\n"
+                              << "stty -g < /dev/tty >> '" << marker.string()
+                              << ".tmp' 2>/dev/null\n"
                               << "mv '" << marker.string() << ".tmp' '" << marker.string() << "'\n"
                               << "exec sleep 60\n";
   fs::permissions(bin / "Exit", fs::perms(0755));
@@ -728,9 +740,7 @@ TEST(HostileWorld, ASharedOrLinkedLogBecomesAFileOfItsOwn) {
        }},
       {"a link to a 1 GB file inside",
        [](const fs::path& w, const fs::path&) {
-         {
-           std::ofstream(w / "big.log");
-         }
+         { std::ofstream(w / "big.log"); }
          ASSERT_EQ(truncate((w / "big.log").c_str(), off_t{1} << 30), 0);
          fs::create_symlink("big.log", w / "VelLOG.wpd");
        }},
@@ -747,7 +757,8 @@ TEST(HostileWorld, ASharedOrLinkedLogBecomesAFileOfItsOwn) {
     MakeSmallWorld(s.world);
     c.make(s.world, s.parent.path());
     const Files outside = s.Outside();
-    const std::uintmax_t big = fs::exists(s.world / "big.log") ? fs::file_size(s.world / "big.log") : 0;
+    const std::uintmax_t big =
+        fs::exists(s.world / "big.log") ? fs::file_size(s.world / "big.log") : 0;
     const ChildResult r = Play(s.world, "q\n");
     ExpectStayedInside(s, outside, r);
     EXPECT_EQ(r.exit_code, 0) << r.out;
@@ -755,7 +766,8 @@ TEST(HostileWorld, ASharedOrLinkedLogBecomesAFileOfItsOwn) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(s.world / "VelLOG.wpd")));
     EXPECT_EQ(fs::hard_link_count(s.world / "VelLOG.wpd"), 1u);
     EXPECT_LE(fs::file_size(s.world / "VelLOG.wpd"), std::uintmax_t{1} << 20);
-    EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"), std::string::npos);
+    EXPECT_NE(ReadBytes(s.world / "VelLOG.wpd").find("Vellumark Attempt Number 1"),
+              std::string::npos);
     if (big) {
       EXPECT_EQ(fs::file_size(s.world / "big.log"), big);
     }
@@ -797,9 +809,7 @@ TEST(HostileWorld, TheToolReadsBigFilesOnlyAsFarAsTheGame) {
   TempDir dir;
   MakeSmallWorld(dir.path());
   const ChildResult small = Tool(dir.path(), {"check"});
-  {
-    std::ofstream(dir.path() / "movie.mp4");
-  }
+  { std::ofstream(dir.path() / "movie.mp4"); }
   ASSERT_EQ(truncate((dir.path() / "movie.mp4").c_str(), kTwoGigabytes), 0);
   for (const char* big : {"", "Huge.wpd"}) {
     SCOPED_TRACE(big);
@@ -809,8 +819,9 @@ TEST(HostileWorld, TheToolReadsBigFilesOnlyAsFarAsTheGame) {
     }
     for (const char* command : {"check", "map"}) {
       SCOPED_TRACE(command);
-      const ChildResult r = Tool(dir.path(), {command},
-                                 kAddressSpaceLimitHolds ? std::optional(kMemoryLimit) : std::nullopt);
+      const ChildResult r =
+          Tool(dir.path(), {command},
+               kAddressSpaceLimitHolds ? std::optional(kMemoryLimit) : std::nullopt);
       ASSERT_FALSE(r.timed_out);
       ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << "\n" << r.err;
       EXPECT_LE(r.exit_code, 1) << r.err;
@@ -869,13 +880,11 @@ TEST(HostileWorld, AWalkthroughThatIsNoSmallFileIsAnError) {
   MakeSmallWorld(dir.path());
   ASSERT_EQ(mkfifo((dir.path() / "fifo.walk").c_str(), 0644), 0);
   fs::create_directory(dir.path() / "folder.walk");
-  {
-    std::ofstream(dir.path() / "huge.walk");
-  }
+  { std::ofstream(dir.path() / "huge.walk"); }
   ASSERT_EQ(truncate((dir.path() / "huge.walk").c_str(), off_t{2} << 30), 0);
   fs::create_symlink("/dev/zero", dir.path() / "zero.walk");
-  for (const char* walk : {"/dev/zero", "zero.walk", "fifo.walk", "folder.walk", "huge.walk",
-                           "missing.walk"}) {
+  for (const char* walk :
+       {"/dev/zero", "zero.walk", "fifo.walk", "folder.walk", "huge.walk", "missing.walk"}) {
     SCOPED_TRACE(walk);
     const ChildResult r = Tool(dir.path(), {"walk", walk},
                                kAddressSpaceLimitHolds ? std::optional(512ul << 20) : std::nullopt);
@@ -891,8 +900,11 @@ TEST(HostileWorld, AWalkthroughThatIsNoSmallFileIsAnError) {
 TEST(HostileWorld, TheToolShowsNoControlCharacterOfANameRaw) {
   TempDir dir;
   MakeSmallWorld(dir.path());
-  for (const char* name : {"x\xC2\x9B" "31m.wpd", "y\xC2\x9D" "0;T\xC2\x9C.wpd", "z\x1b[2J.wpd",
-                           "w\xC2\x85.wpd"}) {
+  for (const char* name : {"x\xC2\x9B"
+                           "31m.wpd",
+                           "y\xC2\x9D"
+                           "0;T\xC2\x9C.wpd",
+                           "z\x1b[2J.wpd", "w\xC2\x85.wpd"}) {
     WriteCrLf(dir.path() / name, PositionLines("Odd", "Nowhere", "", "", "An odd name."));
   }
   for (const char* command : {"check", "map"}) {

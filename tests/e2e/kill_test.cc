@@ -34,9 +34,9 @@ void MakeKillWorld(const fs::path& world) {
 // The commands carry every item back and forth between the two places.
 std::string LongRun() {
   const std::vector<std::string> round = {
-      "take lamp", "n", "drop lamp", "take food", "s", "drop food", "take keys",
-      "n",         "drop keys", "take lamp", "s", "drop lamp", "n", "take keys",
-      "s",         "drop keys", "take food", "n", "drop food", "s"};
+      "take lamp", "n",         "drop lamp", "take food", "s",         "drop food", "take keys",
+      "n",         "drop keys", "take lamp", "s",         "drop lamp", "n",         "take keys",
+      "s",         "drop keys", "take food", "n",         "drop food", "s"};
   std::string text;
   for (int i = 0; i < 100; ++i) {
     for (const auto& command : round) text += command + "\n";
@@ -52,7 +52,8 @@ std::vector<std::string> CheckWhole(const fs::path& file, const std::vector<std:
   EXPECT_TRUE(whole) << file.filename() << " is cut";
   EXPECT_EQ(lines.size(), 12u) << file.filename();
   if (lines.size() != 12) return {};
-  for (int n = 0; n < 11; ++n) EXPECT_EQ(lines[n], first[n]) << file.filename() << " line " << n + 1;
+  for (int n = 0; n < 11; ++n)
+    EXPECT_EQ(lines[n], first[n]) << file.filename() << " line " << n + 1;
   std::vector<std::string> words;
   std::istringstream in(lines[11]);
   for (std::string w; in >> w;) words.push_back(w);

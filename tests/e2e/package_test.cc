@@ -2,10 +2,9 @@
 // unpacked into a scratch root, and the game installed there run in an empty
 // folder. And the manual pages, which must render without a single warning.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -38,7 +37,8 @@ std::string Slurp(const fs::path& file) {
 
 // Runs `argv` (the program looked up on PATH) in `folder`, with standard
 // input from /dev/null and both outputs kept.
-Result RunCommand(const std::vector<std::string>& argv, const fs::path& folder = fs::current_path()) {
+Result RunCommand(const std::vector<std::string>& argv,
+                  const fs::path& folder = fs::current_path()) {
   TempDir io;
   const fs::path out_file = io.path() / "out";
   const fs::path err_file = io.path() / "err";
@@ -100,8 +100,8 @@ std::string FirstLine(const fs::path& file) {
 // The Debian package of this build, made by CPack in `folder`; empty, with
 // a failure, when none is made.
 fs::path MakePackage(const fs::path& folder) {
-  const Result cpack = RunCommand({VELLUMARK_CPACK_COMMAND, "-G", "DEB", "--config",
-                                   VELLUMARK_CPACK_CONFIG, "-B", folder});
+  const Result cpack = RunCommand(
+      {VELLUMARK_CPACK_COMMAND, "-G", "DEB", "--config", VELLUMARK_CPACK_CONFIG, "-B", folder});
   EXPECT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
   for (const auto& e : fs::directory_iterator(folder)) {
     if (e.path().extension() == ".deb") return e.path();
@@ -152,10 +152,9 @@ TEST(Package, InstallsIntoAScratchRootAndTheInstalledGameRuns) {
   ASSERT_EQ(unpack.exit_code, 0) << unpack.err;
   const fs::path game = root.path() / "usr" / VELLUMARK_GAMES_DIR / "vellumark";
   ASSERT_EQ(access(game.c_str(), X_OK), 0) << game << " is not an installed program";
-  std::vector<fs::path> installed = {"usr/share/man/man6/vellumark.6.gz",
-                                     "usr/share/doc/vellumark/README.md.gz",
-                                     "usr/share/doc/vellumark/changelog.Debian.gz",
-                                     "usr/share/doc/vellumark/copyright"};
+  std::vector<fs::path> installed = {
+      "usr/share/man/man6/vellumark.6.gz", "usr/share/doc/vellumark/README.md.gz",
+      "usr/share/doc/vellumark/changelog.Debian.gz", "usr/share/doc/vellumark/copyright"};
 #ifdef VELLUMARK_WORLD_BINARY
   installed.push_back("usr/bin/vellumark-world");
   installed.push_back("usr/share/man/man1/vellumark-world.1.gz");
@@ -248,9 +247,8 @@ struct ManPage {
 // Test listings name the page, not its bytes.
 void PrintTo(const ManPage& page, std::ostream* out) { *out << page.file; }
 
-const std::vector<std::string> kUsualSections = {"NAME",     "SYNOPSIS",    "DESCRIPTION",
-                                                 "COMMANDS", "FILES",       "EXIT STATUS",
-                                                 "EXAMPLES", "SEE ALSO"};
+const std::vector<std::string> kUsualSections = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "COMMANDS",
+                                                 "FILES", "EXIT STATUS", "EXAMPLES",    "SEE ALSO"};
 
 class ManPageTest : public ::testing::TestWithParam<ManPage> {
  protected:
@@ -294,8 +292,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, ManPageTest,
                                            ManPage{"vellumark-world.1", kUsualSections}),
                          [](const auto& info) {
                            std::string name = info.param.file;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(c); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                               '_');
                            return name;
                          });
 

@@ -59,7 +59,7 @@ TEST(RewriteEndToEnd, ATakeWaitsForAnEditorSavingInPlace) {
   WriteCrLf(dir.path() / "North.wpd", PositionLines("North", "", "Start", ""));
   std::string saved;
   for (const std::string& line : PositionLines("Start", "North", "", "LAMP KEYS BREAD",
-                                                "As the editor saved it, a line of some length.")) {
+                                               "As the editor saved it, a line of some length.")) {
     saved += (line.empty() ? std::string() : line) + "\r\n";
   }
   ChildOptions options;

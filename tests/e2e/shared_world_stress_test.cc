@@ -8,10 +8,9 @@
 // every letter lies in exactly one room; only a killed game may take one
 // letter with it, the one it carried.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -61,11 +60,19 @@ std::string RandomScript(std::mt19937& random, int commands) {
   for (int i = 0; i < commands; ++i) {
     switch (random() % 6) {
       case 0:
-      case 1: text += std::string("take ") + letters[random() % letters.size()] + "\n"; break;
-      case 2: text += "drop\n"; break;
+      case 1:
+        text += std::string("take ") + letters[random() % letters.size()] + "\n";
+        break;
+      case 2:
+        text += "drop\n";
+        break;
       case 3:
-      case 4: text += "n\n"; break;
-      default: text += "s\n"; break;
+      case 4:
+        text += "n\n";
+        break;
+      default:
+        text += "s\n";
+        break;
     }
   }
   return text;
@@ -110,7 +117,8 @@ TEST(SharedWorldStress, EveryLetterIsAccountedForUnderLockHoldersSlowDisksEditor
     for (bool first = true; playing; first = false) {
       ::flock(fd, LOCK_EX);
       ++holds;
-      std::this_thread::sleep_for(first ? kLongHold : std::chrono::milliseconds(100 + random() % 500));
+      std::this_thread::sleep_for(first ? kLongHold
+                                        : std::chrono::milliseconds(100 + random() % 500));
       ::flock(fd, LOCK_UN);
       std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 700));
     }
@@ -235,9 +243,9 @@ TEST(SharedWorldStress, EveryLetterIsAccountedForUnderLockHoldersSlowDisksEditor
   RecordProperty("editor_saves", saves.load());
   RecordProperty("slow_disk_game", slow_disk ? 1 : 0);
   std::cout << "games " << figures.games << " (ran out " << figures.ran_out << ", stopped "
-            << figures.stopped << ", killed " << figures.killed << "), letters counted "
-            << counted << " of " << Letters().size() << ", missing " << missing
-            << ", lock holds " << holds << ", editor saves " << saves << ", slow-disk game "
+            << figures.stopped << ", killed " << figures.killed << "), letters counted " << counted
+            << " of " << Letters().size() << ", missing " << missing << ", lock holds " << holds
+            << ", editor saves " << saves << ", slow-disk game "
             << (slow_disk ? "yes" : "no (strace cannot trace here)") << "\n";
 }
 

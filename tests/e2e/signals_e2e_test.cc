@@ -95,11 +95,11 @@ TEST(SignalsEndToEnd, StopSignalsInATerminalPutTheItemDownAndRestoreTheMode) {
   SKIP_WITHOUT_TMUX();
   const struct {
     int signal;
-    bool by_key;      // Ctrl-C typed rather than the signal sent
-    bool suspend;     // Ctrl-Z and fg first
+    bool by_key;   // Ctrl-C typed rather than the signal sent
+    bool suspend;  // Ctrl-Z and fg first
   } cases[] = {
-      {SIGINT, true, false},  {SIGTERM, false, false}, {SIGHUP, false, false},
-      {SIGINT, true, true},   {SIGTERM, false, true},
+      {SIGINT, true, false}, {SIGTERM, false, false}, {SIGHUP, false, false},
+      {SIGINT, true, true},  {SIGTERM, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("signal " + std::to_string(c.signal) + (c.suspend ? " after Ctrl-Z" : ""));
@@ -142,9 +142,9 @@ TEST(SignalsEndToEnd, NothingTheExitProgramStartedOutlivesAStop) {
   MakeSmallWorld(dir.path());
   TempDir bin;
   const fs::path child_file = bin.path() / "child";
-  std::ofstream(bin.path() / "Exit") << "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 30 &\necho $! > '"
-                                     << child_file.string() << ".tmp'\nmv '" << child_file.string()
-                                     << ".tmp' '" << child_file.string() << "'\nwait\n";
+  std::ofstream(bin.path() / "Exit")
+      << "#!/bin/sh\nPATH=/usr/bin:/bin\nsleep 30 &\necho $! > '" << child_file.string()
+      << ".tmp'\nmv '" << child_file.string() << ".tmp' '" << child_file.string() << "'\nwait\n";
   fs::permissions(bin.path() / "Exit", fs::perms::owner_all);
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", bin.path().c_str(), 1);

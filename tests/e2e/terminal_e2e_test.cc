@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "support/temp_dir.h"
 #include "support/help_screens.h"
+#include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace vellumark::testing {
@@ -27,8 +27,8 @@ void WriteLines(const std::filesystem::path& file, const std::vector<std::string
 // a command at its prompt.
 void MakeWorld(const std::filesystem::path& dir, const std::string& start_description) {
   WriteLines(dir / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
-  WriteLines(dir / "Start.wpd", {"Start", start_description, "", "", "", "North", "", "", "",
-                                 "", "", ""});
+  WriteLines(dir / "Start.wpd",
+             {"Start", start_description, "", "", "", "North", "", "", "", "", "", ""});
   WriteLines(dir / "North.wpd",
              {"North", "A cold wind.", "", "", "", "", "Start", "", "", "", "", ""});
 }
@@ -258,10 +258,10 @@ TEST(TerminalEndToEnd, TheLosingScreenDoesNotScrollAtTheEnd) {
   SKIP_WITHOUT_TMUX();
   TempDir dir;
   WriteLines(dir.path() / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
-  WriteLines(dir.path() / "Start.wpd", {"Start", "A broom leans here.", "", "", "", "Pit", "", "",
-                                        "", "", "", "BROOMSTICK"});
-  WriteLines(dir.path() / "Pit.wpd", {"Pit FINISH %TC(BACK-GRAY)%", "The pit.", "", "",
-                                      "", "", "Start", "", "", "", "", ""});
+  WriteLines(dir.path() / "Start.wpd",
+             {"Start", "A broom leans here.", "", "", "", "Pit", "", "", "", "", "", "BROOMSTICK"});
+  WriteLines(dir.path() / "Pit.wpd", {"Pit FINISH %TC(BACK-GRAY)%", "The pit.", "", "", "", "",
+                                      "Start", "", "", "", "", ""});
   TmuxSession tmux(dir.path(), {});
   ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Screen();
   tmux.TypeLine("take broomstick");
@@ -405,8 +405,8 @@ TEST(TerminalEndToEnd, UsageRunLeavesTheTitleLineInTheScrollback) {
     return line.rfind("Vellumark v. Beta 8.6 ", 0) == 0;
   });
   ASSERT_NE(title, lines.end()) << Joined(lines);
-  const auto box_end = title + 1 + std::min<std::ptrdiff_t>(
-                                       std::ssize(kUsageScreen), lines.end() - (title + 1));
+  const auto box_end =
+      title + 1 + std::min<std::ptrdiff_t>(std::ssize(kUsageScreen), lines.end() - (title + 1));
   EXPECT_EQ(std::vector<std::string>(title + 1, box_end), kUsageScreen) << Joined(lines);
 }
 

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kPrompt = "Moves: 1 NSEWUDHQ ?: ";
 
 // The description lines: one in UTF-8, the next in code page 437 bytes.
-const std::string kUtf8Line = "caf\xc3\xa9 \xe2\x80\x9cwelcome\xe2\x80\x9d \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac|";
+const std::string kUtf8Line =
+    "caf\xc3\xa9 \xe2\x80\x9cwelcome\xe2\x80\x9d \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac|";
 const std::string kCp437Line = "caf\x82 \xc9\xcd\xbb \xe1";
 const std::string kUtf8Shown = "caf\u00e9 \u201cwelcome\u201d \u2014 \u65e5\u672c|";
 const std::string kCp437Shown = "caf\u00e9 \u2554\u2550\u2557 \u00df";
@@ -37,8 +38,7 @@ void MakeWorld(const std::filesystem::path& dir) {
   WriteLines(dir / "VelCFG.wpd", {"1", "Start", "0", "ANGELFEATHER", "BROOMSTICK"});
   WriteLines(dir / "Start.wpd",
              {"Start", kUtf8Line, kCp437Line, "", "", "North", "", "", "", "", "", ""});
-  WriteLines(dir / "North.wpd",
-             {"North", kCp437Line, "", "", "", "", "Start", "", "", "", "", ""});
+  WriteLines(dir / "North.wpd", {"North", kCp437Line, "", "", "", "", "Start", "", "", "", "", ""});
 }
 
 TEST(TextEndToEnd, TheTranscriptShowsEachLineAsWrittenAndTypedTextIsStoredAsTyped) {

@@ -1,10 +1,9 @@
 // The example world played through by the real program: once with its
 // output going to a file, once in a real terminal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>

@@ -152,17 +152,20 @@ TEST_F(ExampleWorldTool, WebWritesTheWorldIntoThePlayerPage) {
     out << "<title>@@VELLUMARK_TITLE@@</title><script>@@VELLUMARK_WORLD@@</script>";
   }
   const std::string page = (site.path() / "page.html").string();
-  const Result r = World("web " + Quoted(folder_) + "/ -o " + Quoted(page) + " --player " + Quoted(player));
+  const Result r =
+      World("web " + Quoted(folder_) + "/ -o " + Quoted(page) + " --player " + Quoted(player));
   EXPECT_EQ(r.code, 0) << r.out;
   ExpectWorldUnchanged();
   std::ifstream in(page, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   const std::string folder_name = game_.dir.path().filename().string();
-  EXPECT_TRUE(text.str().starts_with("<title>" + folder_name + "</title><script>{\"id\":\"")) << text.str();
+  EXPECT_TRUE(text.str().starts_with("<title>" + folder_name + "</title><script>{\"id\":\""))
+      << text.str();
   // Every file of the example world is in it: 32 positions, configuration, log.
   std::size_t files = 0;
-  for (std::size_t at = text.str().find("[\""); at != std::string::npos; at = text.str().find("[\"", at + 1)) {
+  for (std::size_t at = text.str().find("[\""); at != std::string::npos;
+       at = text.str().find("[\"", at + 1)) {
     ++files;
   }
   EXPECT_EQ(files, before_.size());
@@ -170,9 +173,13 @@ TEST_F(ExampleWorldTool, WebWritesTheWorldIntoThePlayerPage) {
   // No page without a page to write, a folder, or a player page.
   EXPECT_EQ(World("web " + Quoted(folder_) + " --player " + Quoted(player)).code, 2);
   EXPECT_EQ(World("web " + Quoted(folder_ + "/missing") + " -o " + Quoted(page) + " --player " +
-                  Quoted(player)).code, 2);
+                  Quoted(player))
+                .code,
+            2);
   EXPECT_EQ(World("web " + Quoted(folder_) + " -o " + Quoted(page) + " --player " +
-                  Quoted(folder_ + "/Start.wpd")).code, 1);
+                  Quoted(folder_ + "/Start.wpd"))
+                .code,
+            1);
 }
 
 TEST(WorldTool, ACleanWorldChecksWithoutFindings) {
@@ -188,9 +195,9 @@ TEST(WorldTool, ACleanWorldChecksWithoutFindings) {
 TEST(WorldTool, BadCommandLinesExitWithTwo) {
   TempDir empty;
   const std::string missing = (empty.path() / "missing").string();
-  for (const std::string& args : {std::string(), std::string("draw"), "check " + missing,
-                                  "walk " + missing, std::string("map a b"),
-                                  std::string("walk a b c")}) {
+  for (const std::string& args :
+       {std::string(), std::string("draw"), "check " + missing, "walk " + missing,
+        std::string("map a b"), std::string("walk a b c")}) {
     EXPECT_EQ(World(args).code, 2) << args;
   }
   const Result help = World("--help");

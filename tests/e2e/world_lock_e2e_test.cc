@@ -3,11 +3,10 @@
 // as that takes, says so, writes nothing meanwhile, and a stop signal ends
 // the run in order.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,7 +26,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kPrompt = "NSEWUDHQ ?:";
-constexpr const char* kHeld = "Another game or program holds this world; waiting until it lets go...";
+constexpr const char* kHeld =
+    "Another game or program holds this world; waiting until it lets go...";
 
 // The inode of every entry: a file rewritten with the bytes it had is still
 // a new file.

@@ -56,9 +56,8 @@ Child::Child(const ChildOptions& options) {
     throw std::runtime_error("pipe failed");
   }
   if (options.output == ChildOptions::Output::kBrokenPipe) CloseFd(out_pipe[0]);
-  const int full = options.output == ChildOptions::Output::kFull
-                       ? open("/dev/full", O_WRONLY | O_CLOEXEC)
-                       : -1;
+  const int full =
+      options.output == ChildOptions::Output::kFull ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");

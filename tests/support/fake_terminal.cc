@@ -151,7 +151,7 @@ void FakeTerminal::LineFeed() {
   if (top_margin_ == 1) scrollback_.push_back(*top);
   std::rotate(top, top + 1, screen_.begin() + bottom_margin_);
   screen_[static_cast<std::size_t>(bottom_margin_ - 1)].assign(static_cast<std::size_t>(columns_),
-                                                                 Erased());
+                                                               Erased());
 }
 
 void FakeTerminal::Csi(const std::string& params, char final_byte) {

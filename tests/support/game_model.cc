@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
-#include "store/position_store.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
-#include "screen/scripted_console.h"
 #include "host/speaker.h"
-#include "text/text_file.h"
-#include "game/game.h"
 #include "play/lifecycle.h"
+#include "screen/scripted_console.h"
+#include "store/position_store.h"
+#include "text/text_file.h"
 
 namespace vellumark::testing {
 namespace {
@@ -28,17 +28,17 @@ constexpr int kRunsPerWorld = 3;
 constexpr int kMaxCommandLines = 30;
 constexpr int kMaxReads = 200;
 
-const char* const kRoomNames[] = {"Hall", "Cellar", "Attic", "Hell", "Building", "Heaven", "Garden"};
+const char* const kRoomNames[] = {"Hall",     "Cellar", "Attic", "Hell",
+                                  "Building", "Heaven", "Garden"};
 const char* const kMissingNames[] = {"Nowhere", "upland", "Hal"};
 // KEY and KEYS, a word holding BACK and one holding SHI: the game's
 // containment tests see them inside each other and inside commands.
-const char* const kItems[] = {"LAMP",         "KEY",        "KEYS",     "FOOD",   "SWORD",
-                              "BIBLE",        "ANGELFEATHER", "BROOMSTICK", "BACKPACK", "lamp",
-                              "SHIELD"};
-const char* const kCommands[] = {"n",    "s",      "e",     "w",     "u",      "d",      "nw",
-                                 "se",   "up",     "go n",  "read",  "r",      "look",   "back",
-                                 "take", "drop",   "i",     "pray",  "go home", "xyzzy", "plugh",
-                                 "damn", "curse",  "open"};
+const char* const kItems[] = {"LAMP",         "KEY",        "KEYS",     "FOOD", "SWORD", "BIBLE",
+                              "ANGELFEATHER", "BROOMSTICK", "BACKPACK", "lamp", "SHIELD"};
+const char* const kCommands[] = {"n",       "s",     "e",     "w",    "u",     "d",
+                                 "nw",      "se",    "up",    "go n", "read",  "r",
+                                 "look",    "back",  "take",  "drop", "i",     "pray",
+                                 "go home", "xyzzy", "plugh", "damn", "curse", "open"};
 const char* const kPrayers[] = {"jesus", "God", "devil", "xyz", "nobody", ""};
 const char* const kKeys[] = {"", "k", "y", "n"};
 
@@ -233,8 +233,9 @@ class Model {
   std::string Command() {
     if (c_.Pick(3) == 0) {
       const auto words = Words();
-      std::string word = words.empty() || c_.Pick(4) == 0 ? "SWORD" : words[c_.Pick(
-                                                                 static_cast<unsigned>(words.size()))];
+      std::string word = words.empty() || c_.Pick(4) == 0
+                             ? "SWORD"
+                             : words[c_.Pick(static_cast<unsigned>(words.size()))];
       if (c_.Pick(4) == 0) word = word.substr(0, 1 + c_.Pick(static_cast<unsigned>(word.size())));
       return "take " + word;
     }
@@ -333,7 +334,8 @@ class Model {
     const Letters now = OnDisk();
     if (now != letters_) Fail("items changed by the end of the run: " + Describe(letters_, now));
     PositionStore store(disk_);
-    if (!store.OpenRead(config[1] + ".wpd")) Fail("the stored start '" + config[1] + "' does not load");
+    if (!store.OpenRead(config[1] + ".wpd"))
+      Fail("the stored start '" + config[1] + "' does not load");
     if (disk_.locked()) Fail("the folder's lock is held after the run");
   }
 

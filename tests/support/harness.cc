@@ -102,8 +102,8 @@ std::vector<std::string> Harness::Lines(const std::string& name) const {
 
 void Harness::WriteConfig(const std::string& position, const std::string& win,
                           const std::string& lose, int attempt, int delay) {
-  WritePosition("VelCFG.wpd", {std::to_string(attempt), position, std::to_string(delay), win,
-                               lose});
+  WritePosition("VelCFG.wpd",
+                {std::to_string(attempt), position, std::to_string(delay), win, lose});
 }
 
 std::vector<std::string> Room(const std::string& line1, const std::vector<std::string>& exits,

@@ -137,9 +137,8 @@ bool TmuxAvailable() {
   return status == 0;
 }
 
-TmuxSession::TmuxSession(const std::filesystem::path& folder,
-                         const std::vector<std::string>& args, const std::string& program,
-                         const std::filesystem::path& state) {
+TmuxSession::TmuxSession(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                         const std::string& program, const std::filesystem::path& state) {
   const auto dir = control_.path();
   socket_ = (dir / "sock").string();
   {
@@ -181,14 +180,15 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder,
            << "stty -g > " << at("after.tmp") << " 2>/dev/null; mv " << at("after.tmp") << " "
            << at("after") << "\n"
            << "echo $status > " << at("status.tmp") << "; mv " << at("status.tmp") << " "
-           << at("status") << "\n"
+           << at("status")
+           << "\n"
            // Bounded, so nothing outlives a test that died without cleaning up.
            << "exec sleep 600\n";
   }
   int status = 0;
-  const std::string out =
-      Tmux({"new-session", "-d", "-x", "80", "-y", "25", "-c", folder.string(), "sh " + at("run.sh")},
-           &status);
+  const std::string out = Tmux(
+      {"new-session", "-d", "-x", "80", "-y", "25", "-c", folder.string(), "sh " + at("run.sh")},
+      &status);
   if (status != 0) throw std::runtime_error("tmux new-session failed: " + out);
   target_ = Trimmed(Tmux({"display-message", "-p", "#{pane_id}"}));
   tty_ = Trimmed(Tmux({"display-message", "-p", "-t", target_, "#{pane_tty}"}));
@@ -212,8 +212,8 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status) {
-  std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f",
-                                   (control_.path() / "tmux.conf").string()};
+  std::vector<std::string> argv = {"tmux",  "-u", "-S",
+                                   socket_, "-f", (control_.path() / "tmux.conf").string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunCapture(argv, status);
 }
@@ -391,8 +391,7 @@ std::string TmuxSession::ModeBefore() { return ReadControlFile("before"); }
 std::string TmuxSession::ModeAfter() { return ReadControlFile("after"); }
 
 void TmuxSession::Resize(int columns, int rows) {
-  Tmux({"resize-window", "-t", target_, "-x", std::to_string(columns), "-y",
-        std::to_string(rows)});
+  Tmux({"resize-window", "-t", target_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 }  // namespace vellumark::testing

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/example_world.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
-#include "files/example_world.h"
 #include "world/probe.h"
 
 namespace vellumark::world::testing {
@@ -28,8 +28,7 @@ inline std::string RoomText(const std::string& line1, const std::vector<std::str
 }
 
 inline std::string ConfigText(const std::string& position = "Start",
-                              const std::string& win = "CROWN",
-                              const std::string& lose = "SKULL") {
+                              const std::string& win = "CROWN", const std::string& lose = "SKULL") {
   return "1\r\n" + position + "\r\n0\r\n" + win + "\r\n" + lose + "\r\n";
 }
 

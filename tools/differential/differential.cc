@@ -50,16 +50,20 @@ class Random {
 
 // Rooms every world has: the words XYZZY, PLUGH, GO HOME, DAMN and PRAY lead there.
 const std::vector<std::string> kFixedRooms = {"Start", "Hell", "Heaven", "Building"};
-const std::vector<std::string> kOtherRooms = {"Hall",   "Garden", "Cellar", "Attic",  "Library",
-                                              "Kitchen", "Tower", "Stream", "Road",   "Forest",
-                                              "Chapel", "Vault",  "Bridge", "Meadow"};
+const std::vector<std::string> kOtherRooms = {"Hall",    "Garden", "Cellar", "Attic", "Library",
+                                              "Kitchen", "Tower",  "Stream", "Road",  "Forest",
+                                              "Chapel",  "Vault",  "Bridge", "Meadow"};
 // No item is part of another, so "already lies here" and "found in line 12"
 // mean the same by word and by containment.
-const std::vector<std::string> kAsciiItems = {"LAMP",  "BIBLE", "SWORD", "NEWSPAPER", "ROPE",
-                                              "COIN",  "APPLE", "FEATHER", "BROOM",   "MAP",
+const std::vector<std::string> kAsciiItems = {"LAMP",   "BIBLE",  "SWORD",   "NEWSPAPER", "ROPE",
+                                              "COIN",   "APPLE",  "FEATHER", "BROOM",     "MAP",
                                               "GOBLET", "CANDLE", "FLUTE"};
 // Code page 437 items, carried only by what lies around them.
-const std::vector<std::string> kCp437Items = {"CAF\x90", "\x8E" "PFEL", "M\x9A" "NZE"};
+const std::vector<std::string> kCp437Items = {"CAF\x90",
+                                              "\x8E"
+                                              "PFEL",
+                                              "M\x9A"
+                                              "NZE"};
 const std::vector<std::string> kKeywords = {"SESAME", "KNOCK", "JUMP", "SWIM", "OPEN"};
 const std::vector<std::string> kWords = {"a",     "dusty", "room", "with", "old",    "stones",
                                          "light", "falls", "from", "the",  "window", "quiet"};
@@ -183,21 +187,50 @@ std::string MakeSession(Random& r, const World& world) {
     if (std::any_of(item.begin(), item.end(), [](char c) { return c & 0x80; })) item = "SPOON";
     const std::string typed_item = r.Chance(0.5) ? Lower(item) : item;
     switch (r.Below(16)) {
-      case 0: case 1: case 2: case 3: line = r.Pick(moves); break;
-      case 4: line = "take " + typed_item; break;
-      case 5: line = r.Chance(0.5) ? "drop" : "DROP IT"; break;
-      case 6: line = r.Chance(0.5) ? "look" : "LOOK"; break;
-      case 7: line = r.Chance(0.5) ? "read" : "r"; break;
-      case 8: line = "back"; break;
-      case 9: line = "pray\n" + r.Pick(answers); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        line = r.Pick(moves);
+        break;
+      case 4:
+        line = "take " + typed_item;
+        break;
+      case 5:
+        line = r.Chance(0.5) ? "drop" : "DROP IT";
+        break;
+      case 6:
+        line = r.Chance(0.5) ? "look" : "LOOK";
+        break;
+      case 7:
+        line = r.Chance(0.5) ? "read" : "r";
+        break;
+      case 8:
+        line = "back";
+        break;
+      case 9:
+        line = "pray\n" + r.Pick(answers);
+        break;
       case 10:
         line = world.keywords.empty() ? "i" : Lower(r.Pick(world.keywords));
         break;
-      case 11: line = r.Pick(std::vector<std::string>{"damn", "curse", "xyzzy", "plugh", "go home"}); break;
-      case 12: line = r.Pick(std::vector<std::string>{"i", "x", "", "where", "dance"}); break;
-      case 13: line = r.Pick(moves) + " " + r.Pick(std::vector<std::string>{"read", "pray\nnobody", "look", "back"}); break;
-      case 14: line = r.Pick(std::vector<std::string>{"look damn", "read back", "take " + typed_item + " back", "damn go home"}); break;
-      default: line = r.Chance(0.1) ? "debug" : "take " + typed_item; break;
+      case 11:
+        line = r.Pick(std::vector<std::string>{"damn", "curse", "xyzzy", "plugh", "go home"});
+        break;
+      case 12:
+        line = r.Pick(std::vector<std::string>{"i", "x", "", "where", "dance"});
+        break;
+      case 13:
+        line = r.Pick(moves) + " " +
+               r.Pick(std::vector<std::string>{"read", "pray\nnobody", "look", "back"});
+        break;
+      case 14:
+        line = r.Pick(std::vector<std::string>{"look damn", "read back",
+                                               "take " + typed_item + " back", "damn go home"});
+        break;
+      default:
+        line = r.Chance(0.1) ? "debug" : "take " + typed_item;
+        break;
     }
     input += line + "\n";
     if (r.Chance(0.7)) input += "k\n";
@@ -247,7 +280,8 @@ Outcome Play(const std::string& program, const World& world, const std::string& 
 std::string FirstDifference(const std::string& a, const std::string& b) {
   std::size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  const std::size_t line = static_cast<std::size_t>(std::count(a.begin(), a.begin() + at, '\n')) + 1;
+  const std::size_t line =
+      static_cast<std::size_t>(std::count(a.begin(), a.begin() + at, '\n')) + 1;
   return "line " + std::to_string(line);
 }
 
@@ -283,7 +317,8 @@ void Keep(const fs::path& where, const World& world, const std::string& input,
   std::ofstream(where / "input.txt", std::ios::binary) << input;
   std::ofstream(where / "reference.out", std::ios::binary) << reference.result.out;
   std::ofstream(where / "candidate.out", std::ios::binary) << candidate.result.out;
-  for (const auto& [side, outcome] : {std::pair{"reference", &reference}, {"candidate", &candidate}}) {
+  for (const auto& [side, outcome] :
+       {std::pair{"reference", &reference}, {"candidate", &candidate}}) {
     fs::create_directories(where / side);
     for (const auto& [name, bytes] : outcome->files) {
       std::ofstream(where / side / name, std::ios::binary) << bytes;
@@ -303,8 +338,8 @@ int main(int argc, char** argv) {
   const int worlds = argc > 3 ? std::atoi(argv[3]) : 200;
   const int sessions = argc > 4 ? std::atoi(argv[4]) : 3;
   const std::uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
-  const fs::path scratch = fs::temp_directory_path() /
-                           ("vellumark-differential-" + std::to_string(seed));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("vellumark-differential-" + std::to_string(seed));
   fs::remove_all(scratch);
 
   int played = 0;
