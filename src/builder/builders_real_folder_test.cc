@@ -9,50 +9,20 @@
 
 #include "builder/builders.h"
 #include "builder/make_five.h"
+#include "support/builder_world.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
 
 namespace vellumark {
 namespace {
 
+using testing::AtticPass;
 using testing::Harness;
+using testing::kAtticFile;
+using testing::kCellar;
+using testing::kHall;
 using testing::Room;
-
-const std::vector<std::string> kHall =
-    Room("Hall @Start", {"Kitchen", "Start", "", "", "", "Cellar"}, "LAMP", {"A long hall."});
-const std::vector<std::string> kCellar =
-    Room("Cellar {DARK} READ*Note", {"", "", "", "", "Hall", ""}, "BARREL",
-         {"Damp walls.", "A rack of bottles.", "", "Cold."});
-const std::vector<std::string> kAtticFile = {
-    "Attic {DARK}", "Low beams.", "A round window.", "", "Dust everywhere.", "Roof", "", "", "", "",
-    "Hall",         "TRUNK"};
-
-// The current location as a turn leaves it: its file on disk and its record loaded.
-Game& StandAt(Harness& h, const std::string& position, const std::vector<std::string>& lines) {
-  h.WritePosition(position + ".wpd", lines);
-  Game& g = h.game();
-  for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
-  g.Position = position;
-  g.Oldposition = position;
-  return g;
-}
-
-// One ZBUILD pass, up to the question.
-std::vector<std::string> AtticPass(const std::string& file = "Attic") {
-  return {"Attic {DARK}",
-          file,
-          "Low beams.",
-          "A round window.",
-          "",
-          "Dust everywhere.",
-          "Roof",
-          "",
-          "",
-          "",
-          "",
-          "Hall",
-          "TRUNK"};
-}
+using testing::StandAt;
 
 // A name that cannot be a file is found out when it is typed: the builder
 // says so and asks for the name again, and the rest of the dialogue goes on.

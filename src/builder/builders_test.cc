@@ -11,57 +11,28 @@
 #include "host/memory_disk.h"
 #include "host/run_end.h"
 #include "location/room.h"
+#include "support/builder_world.h"
 #include "support/harness.h"
 
 namespace vellumark {
 namespace {
 
+using testing::AtticPass;
 using testing::Harness;
+using testing::kAtticFile;
+using testing::kCellar;
+using testing::kHall;
 using testing::Room;
+using testing::StandAt;
 
-const std::vector<std::string> kHall =
-    Room("Hall @Start", {"Kitchen", "Start", "", "", "", "Cellar"}, "LAMP", {"A long hall."});
-const std::vector<std::string> kCellar =
-    Room("Cellar {DARK} READ*Note", {"", "", "", "", "Hall", ""}, "BARREL",
-         {"Damp walls.", "A rack of bottles.", "", "Cold."});
 const std::vector<std::string> kLibrary =
     Room("Library READ*Shelf", {"Hall", "", "Study", "", "", ""}, "BOOK CANDLE",
          {"Books to the ceiling."});
-
-// The current location as a turn leaves it: its file on disk and its record loaded.
-Game& StandAt(Harness& h, const std::string& position, const std::vector<std::string>& lines) {
-  h.WritePosition(position + ".wpd", lines);
-  Game& g = h.game();
-  for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
-  g.Position = position;
-  g.Oldposition = position;
-  return g;
-}
 
 // The start of `text`, as long as `like`, for comparing beginnings.
 std::string Head(const std::string& text, const std::string& like) {
   return text.substr(0, like.size());
 }
-
-// One ZBUILD pass, up to the question.
-std::vector<std::string> AtticPass(const std::string& file = "Attic") {
-  return {"Attic {DARK}",
-          file,
-          "Low beams.",
-          "A round window.",
-          "",
-          "Dust everywhere.",
-          "Roof",
-          "",
-          "",
-          "",
-          "",
-          "Hall",
-          "TRUNK"};
-}
-const std::vector<std::string> kAtticFile = {
-    "Attic {DARK}", "Low beams.", "A round window.", "", "Dust everywhere.", "Roof", "", "", "", "",
-    "Hall",         "TRUNK"};
 
 TEST(ShowRoom, ClearsTheScreenAndPreviewsTheRecordAndItsFile) {
   Harness h;
