@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "host/memory_disk_double.h"
 #include "host/run_end.h"
 #include "support/harness.h"
+#include "support/memory_disk_double.h"
 
 namespace vellumark {
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "host/memory_disk_double.h"
 #include "host/run_end.h"
 #include "location/room.h"
 #include "support/harness.h"
+#include "support/memory_disk_double.h"
 #include "text/cp437.h"
 
 namespace vellumark {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "host/disk.h"
-#include "host/memory_disk_double.h"
 #include "host/program_runner.h"
 #include "host/run_end.h"
 #include "host/speaker.h"
 #include "location/room.h"
 #include "screen/scripted_console.h"
 #include "support/harness.h"
+#include "support/memory_disk_double.h"
 #include "support/real_folder.h"
 
 namespace vellumark {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/memory_disk_double.h"
+#include "support/memory_disk_double.h"
 
 namespace vellumark {
 namespace {
