@@ -63,6 +63,16 @@ bool LooksUnfinished(std::string_view bytes, const LineLayout& layout) {
   return ends_text && !bytes.ends_with('\n') && !bytes.ends_with('\r');
 }
 
+// A file whose lines end in CR LF, written up to the CR of a line end and
+// not yet its LF: an editor is saving it and has stopped between the two.
+// The lone CR ends that line for the game, but anything added after it
+// would be read by others as the rest of that line, so it is never built
+// on, however long it stays so.
+bool CutInsideLineEnd(std::string_view bytes, const LineLayout& layout) {
+  return layout.line_end == LineEnd::kCrLf && layout.text_end == bytes.size() &&
+         bytes.ends_with('\r');
+}
+
 // The turn loaded line 12 of this very file, and the file now ends part way
 // through that line: an editor is saving it in place and has not yet written
 // the rest, however long it pauses.
@@ -93,6 +103,7 @@ std::optional<RewriteResult> TryRewrite(Game& g, LineNumber n, const LineChange&
   const LineLayout layout = LayOutLines(bytes);
   if (layout.present < 12 && LoadedWhole(g)) return std::nullopt;  // truncated, not yet written
   if (LooksUnfinished(bytes, layout) && CutShortSinceLoaded(g, bytes, layout)) return std::nullopt;
+  if (CutInsideLineEnd(bytes, layout)) return std::nullopt;
   // Perhaps being saved just now (also when this turn loaded it so): built
   // on only once a look a moment later finds it the same.
   if (LooksUnfinished(bytes, layout) && !(unfinished && *unfinished == first)) {

@@ -133,6 +133,9 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
   // Twelve lines, the last cut short: ROPE is not yet written.
   const std::string cut_in_line_12 = whole.substr(0, whole.size() - 6);
   const std::string three_lines = CrLf({"Start", "A short room.", ""});
+  // Eleven lines, written up to the CR of the eleventh line's end: its LF
+  // and line 12 are still to come.
+  const std::string cut_inside_line_end = whole.substr(0, whole.size() - 12);
   const std::string with_sword =
       CrLf(Room("Start", {"Cellar"}, "LAMP ROPE SWORD", {"As the editor saved it."}));
   struct Case {
@@ -182,6 +185,21 @@ TEST(RewriteLine, AFileCaughtMidSaveIsNeverTheBase) {
        {Rewrite::kRefused, Refusal::kKeepsChanging},
        part,
        kRewriteLooks - 1},
+      // A writer stalled between a CR and its LF: the lone CR would end line
+      // 11 for the game, so the added line 12 would be read by others as part
+      // of line 11, however long the file stays so.
+      {"cut between a CR and its LF at every look, as the turn loaded it",
+       [&](int) { return cut_inside_line_end; },
+       {Rewrite::kRefused, Refusal::kKeepsChanging},
+       cut_inside_line_end,
+       kRewriteLooks - 1,
+       cut_inside_line_end},
+      {"cut between a CR and its LF at the first look, whole at the next",
+       [&](int open) { return open == 1 ? cut_inside_line_end : whole; },
+       {Rewrite::kWritten},
+       with_sword,
+       1,
+       cut_inside_line_end},
   };
   for (const Case& c : cases) {
     MemoryGame m;
