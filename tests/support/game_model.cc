@@ -4,6 +4,7 @@
 #include <csignal>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -318,6 +319,7 @@ class Model {
     console.when_exhausted = [this] { return Answer(); };
     const int code = RunGame(platform);
     if (!failure_.empty()) return;
+    TakeUnsavedItem(code, console.failure_report);
 
     const std::string out = console.Transcript();
     const bool won = out.find("You Win!") != std::string::npos;
@@ -337,6 +339,30 @@ class Model {
     if (!store.OpenRead(config[1] + ".wpd"))
       Fail("the stored start '" + config[1] + "' does not load");
     if (disk_.locked()) Fail("the folder's lock is held after the run");
+  }
+
+  // A world whose every line 12 is too full for the carried item leaves it
+  // nowhere to go: the run ends with 4 and names it, and it is gone with the
+  // run. Only where no line 12 had room, even with its blanks closed up.
+  void TakeUnsavedItem(int code, const std::string& report) {
+    static constexpr std::string_view kUnsaved = " could not be saved anywhere; you stood at ";
+    const std::size_t at = report.find(kUnsaved);
+    if (code != 4 || expected_code_ != 0 || at == std::string::npos) return;
+    const std::string item = report.substr(0, at);
+    for (const std::string& entry : disk_.List()) {
+      if (!IsPositionFile(entry)) continue;
+      const auto lines = ReadLines(disk_, entry, 12);
+      if (lines.size() != 12) continue;
+      std::istringstream words(lines[11]);
+      std::string closed;
+      for (std::string word; words >> word;) closed += word + " ";
+      if (lines[11].empty() || closed.size() + item.size() <= 100) {
+        Fail("the carried item " + item + " was not saved, though " + entry + " had room");
+        return;
+      }
+    }
+    expected_code_ = 4;
+    Count(letters_, item, -1);
   }
 
   Choices& c_;
