@@ -347,7 +347,8 @@ class Model {
   void TakeUnsavedItem(int code, const std::string& report) {
     static constexpr std::string_view kUnsaved = " could not be saved anywhere; you stood at ";
     const std::size_t at = report.find(kUnsaved);
-    if (code != 4 || expected_code_ != 0 || at == std::string::npos) return;
+    if (code != 4 || (expected_code_ != 0 && expected_code_ <= 128) || at == std::string::npos)
+      return;
     const std::string item = report.substr(0, at);
     for (const std::string& entry : disk_.List()) {
       if (!IsPositionFile(entry)) continue;
