@@ -6,8 +6,12 @@
 namespace vellumark {
 
 bool IsPlainEntryName(std::string_view name) {
-  return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  // One pass over the name (find_first_of would search it once per byte sought).
+  for (const char c : name) {
+    if (c == '/' || c == '\0') return false;
+  }
+  return true;
 }
 
 // A folder that cannot create atomically can only look first.

@@ -1,5 +1,6 @@
 #include "location/display.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 // example world's 600 gives 0.3 seconds a word.
 constexpr std::chrono::nanoseconds kStep{25};
 constexpr long kStepsPerCount = 20000;
+
+constexpr std::string_view kLineEnd = "\r\n";
 
 struct ColorName {
   std::string_view name;
@@ -56,9 +59,18 @@ void WordStart(Game& g) {
 void SeeRoom(Game& g) {
   Trace(g, "SeeRoom");
   g.con.ClrScr();
-  for (int i = 0; i < 7; ++i) WriteLn(g);
-  for (LineNumber n : Lines(2, 5)) WriteLn(g, g.Line(n));
-  for (int i = 0; i < 4; ++i) WriteLn(g);
+  // 7 empty lines, lines 2 to 5, 4 empty lines: every turn shows them, so
+  // they go to the console in one write.
+  char screen[(7 + 4 + 4) * kLineEnd.size() + 4 * Str<100>::max_bytes()];
+  char* end = screen;
+  const auto line = [&end](std::string_view text) {
+    end = std::copy(text.begin(), text.end(), end);
+    end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+  };
+  for (int i = 0; i < 7; ++i) line({});
+  for (LineNumber n : Lines(2, 5)) line(g.Line(n));
+  for (int i = 0; i < 4; ++i) line({});
+  g.con.Write(std::string_view(screen, static_cast<std::size_t>(end - screen)));
 }
 
 void DarkDisplay(Game& g) {

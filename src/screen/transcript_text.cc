@@ -1,5 +1,6 @@
 #include "screen/transcript_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -13,17 +14,30 @@ namespace {
 
 // Where the run of printable ASCII (blank to tilde) that starts at `at` ends.
 // Eight bytes at a time: nearly everything the game writes is such text.
-std::size_t PrintableAsciiEnd(std::string_view line, std::size_t at) {
+bool IsPrintableAscii(char c) { return c >= 32 && c < 127; }
+
+// The bytes of the eight at `at` that are not printable ASCII (blank to
+// tilde), each as its high bit. Only bits above the lowest one set can be
+// false alarms, so that one marks the first such byte.
+std::uint64_t NotPrintable(const char* at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, line.data() + at, sizeof word);
-    const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighBits;
-    const std::uint64_t above_tilde = ((word + kOnes * (127 - 0x7E)) | word) & kHighBits;
-    if ((below_blank | above_tilde) != 0) break;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighBits;
+  const std::uint64_t above_tilde = ((word + kOnes * (127 - 0x7E)) | word) & kHighBits;
+  return below_blank | above_tilde;
+}
+
+// Where the run of printable ASCII that starts at `at` ends. Eight bytes at
+// a time: nearly everything the game writes is such text.
+std::size_t PrintableAsciiEnd(std::string_view line, std::size_t at) {
+  while (at + 8 <= line.size()) {
+    const std::uint64_t stops = NotPrintable(line.data() + at);
+    if (stops != 0) return at + static_cast<std::size_t>(std::countr_zero(stops) / 8);
+    at += 8;
   }
-  while (at < line.size() && line[at] >= 32 && line[at] < 127) ++at;
+  while (at < line.size() && IsPrintableAscii(line[at])) ++at;
   return at;
 }
 
@@ -40,7 +54,43 @@ void TranscriptText::GotoXY(int column, int row) {
   EndLine();
 }
 
+bool TranscriptText::WritePlain(std::string_view text) {
+  const std::size_t start = pending_.size();
+  pending_.resize(start + text.size());  // the most it can take
+  char* out = pending_.data() + start;
+  bool line_has_text = line_has_text_;
+  for (std::size_t at = 0; at < text.size();) {
+    // Eight bytes are copied at a time and only the printable ones kept: the
+    // output is never longer than what was taken, so they fit.
+    std::size_t plain;
+    if (at + 8 <= text.size()) {
+      const std::uint64_t stops = NotPrintable(text.data() + at);
+      std::memcpy(out, text.data() + at, 8);
+      plain = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops) / 8);
+    } else {
+      *out = text[at];
+      plain = IsPrintableAscii(text[at]) ? 1 : 0;
+    }
+    if (plain > 0) {
+      out += plain;
+      at += plain;
+      line_has_text = true;
+    } else if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+      *out++ = '\n';
+      at += 2;
+      line_has_text = false;
+    } else {
+      pending_.resize(start);
+      return false;
+    }
+  }
+  pending_.resize(static_cast<std::size_t>(out - pending_.data()));
+  line_has_text_ = line_has_text;
+  return true;
+}
+
 void TranscriptText::WriteText(std::string_view text) {
+  if (WritePlain(text)) return;
   // Each line (up to LF) is read as characters as a whole, but that is judged
   // only once the line holds more than printable ASCII, which is its own UTF-8.
   std::size_t line_start = 0;
@@ -63,6 +113,16 @@ void TranscriptText::WriteText(std::string_view text) {
         continue;
       // The controls a terminal acts on are left out (CR ends every line).
       case '\r':
+        // Most lines end in CR LF: both are taken at once.
+        if (at + 1 < text.size() && text[at + 1] == '\n') {
+          pending_ += '\n';
+          line_has_text_ = false;
+          line_start = at += 2;
+          steps.reset();
+          continue;
+        }
+        ++at;
+        continue;
       case '\b':
       case '\a':
         ++at;

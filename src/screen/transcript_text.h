@@ -41,6 +41,10 @@ class TranscriptText {
 
  private:
   void WriteText(std::string_view text);
+  // Printable ASCII and CR LF line ends only, as nearly every write is: the
+  // bytes go out as they are, each CR LF as LF, in one pass. False, with
+  // nothing written, for any other text.
+  bool WritePlain(std::string_view text);
 
   std::string pending_;
   bool line_has_text_ = false;

@@ -84,6 +84,8 @@ class Str {
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
   static constexpr std::size_t capacity() { return N; }
+  // The most bytes its N characters can take.
+  static constexpr std::size_t max_bytes() { return kBytes; }
   // 1-based character, as the routines count; 0 outside the text.
   char at(std::size_t pos) const { return pos >= 1 && pos <= size_ ? data_[pos - 1] : '\0'; }
 
