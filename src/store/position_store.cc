@@ -123,13 +123,29 @@ std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
 }
 
 std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) {
-  auto entry = Resolve(file_name);
+  if (!IsPlainEntryName(file_name)) return nullptr;
+  const auto key = MatchKey(file_name);
+  if (!key) return nullptr;
+  Refresh(false);
+  // The exact spelling wins whenever the folder holds it. While the names
+  // asked for are spelled as the files are, the file is opened by its name
+  // at once: the index of a large folder lies mostly outside the processor's
+  // caches, and asking it costs more than the open.
+  if (exact_first_) {
+    if (auto source = disk_.OpenRead(std::string(file_name))) return source;
+  }
+  auto entry = Lookup(*key, file_name);
+  if (!entry && !complete_) {
+    Refresh(true);
+    entry = Lookup(*key, file_name);
+  }
   if (!entry) return nullptr;
+  exact_first_ = *entry == file_name;
   if (auto source = disk_.OpenRead(*entry)) return source;
   // Someone else may have removed or renamed it since the folder was listed
   // (under a watch, its events tell; without one, a new listing does).
   Refresh(true);
-  entry = Lookup(*MatchKey(file_name), file_name);
+  entry = Lookup(*key, file_name);
   return entry ? disk_.OpenRead(*entry) : nullptr;
 }
 

@@ -75,6 +75,9 @@ class PositionStore {
   bool complete_ = false;
   // The disk watches the folder: its changes come from Changes().
   bool watched_ = false;
+  // The last name opened through the index was its own entry's spelling, so
+  // the next is tried by its own name before the index is asked.
+  bool exact_first_ = true;
 };
 
 }  // namespace vellumark

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "support/memory_disk_double.h"
 
@@ -93,6 +95,27 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
       {"../Road.wpd", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(store.Resolve(c.file_name), c.entry) << c.file_name;
+}
+
+// However the names asked before were spelled, a name opens the file it
+// resolves to: each file holds its own name.
+TEST_F(StoreTest, OpensTheFileANameResolvesToInAnyOrderOfAsking) {
+  std::vector<std::string_view> names = {
+      "Heaven.wpd", "HEAVEN.wpd",   "Road.wpd",    "ROAD.wpd",     "road.wpd",
+      "Road.wpd",   "Kitchen.wpd",  "KITCHEN.wpd", "CELLAR12.wpd", "Missing.wpd",
+      "attic.wpd",  "Attic.wpd~",   ".wpd",        "../Road.wpd",  "LONGNAME99.WPD",
+      "Bible.wpd",  "BIBLE   .wpd", "Vellog.wpd",  "Vellog.wpd",   "VelLOG.wpd"};
+  for (int order = 0; order < 2; ++order) {
+    for (std::string_view name : names) {
+      const std::optional<std::string> entry = store.Resolve(name);
+      const std::unique_ptr<ByteSource> source = store.OpenRead(name);
+      ASSERT_EQ(source != nullptr, entry.has_value()) << name;
+      if (!source) continue;
+      char text[64];
+      EXPECT_EQ(std::string(text, source->Read(text, sizeof text)), *entry) << name;
+    }
+    std::reverse(names.begin(), names.end());
+  }
 }
 
 TEST_F(StoreTest, WritesGoToTheMatchedFileOrToTheNamesShortForm) {
