@@ -25,7 +25,13 @@ class Clock {
   virtual void Sleep(std::chrono::microseconds duration) = 0;
   // Waits for another program (one saving a file just now). A clock that
   // skips the game's own pauses, as a transcript's does, still waits here.
-  virtual void WaitForOthers(std::chrono::microseconds duration) { Sleep(duration); }
+  // During play a stop signal cuts the wait short. Once the run is ending
+  // (`ending`), the stop that ended it does not: the carried item is still
+  // to be put down, and only a further stop signal ends the wait, with
+  // InputStopped, as it ends the wait for the world's lock.
+  virtual void WaitForOthers(std::chrono::microseconds duration, bool /*ending*/) {
+    Sleep(duration);
+  }
 };
 
 // A clock that never waits: for transcripts and tests. It records the pauses

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/world_files.h"
@@ -305,30 +306,77 @@ void DropTheItem(Game& g) {
   if (!kept.empty()) Say(g, kept);
 }
 
+namespace {
+
+// Where an item that cannot be put down where the player stood goes: Start
+// first, then the first position file in byte order where it fits.
+std::vector<std::string> PlacesAfterHere(Game& g) {
+  std::vector<std::string> places = {std::string(kStartName)};
+  static const std::optional<std::string> start = PositionStore::MatchKey(kStartName);
+  std::vector<std::string> names = g.disk.List();
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (IsPositionEntry(name) && PositionStore::MatchKey(name) != start) places.push_back(name);
+  }
+  return places;
+}
+
+}  // namespace
+
 void PutDownAtEnd(Game& g) {
   NameCurrentFile(g);
   const Str<100> item = g.Item;
   const std::string stood(WithoutTrailingBlanks(g.Position));
   bool placed = false;
   try {
-    const Drop here = PutDown(g, true).drop;
-    if (here == Drop::kDropped || here == Drop::kNothingHeld) return;
-    // Elsewhere, then: Start first, then the first position file where it fits.
-    std::vector<std::string> places = {std::string(kStartName)};
-    static const std::optional<std::string> start = PositionStore::MatchKey(kStartName);
-    std::vector<std::string> names = g.disk.List();
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      if (IsPositionEntry(name) && PositionStore::MatchKey(name) != start) places.push_back(name);
-    }
-    for (const std::string& place : places) {
+    const std::string here = g.FileName.str();
+    const PutDownResult at_here = PutDown(g, true);
+    if (at_here.drop == Drop::kDropped || at_here.drop == Drop::kNothingHeld) return;
+    const std::vector<std::string> places = PlacesAfterHere(g);
+    // A file that another program was saving all the while takes the item
+    // once it is saved: those are tried again, in the same order, until one
+    // takes it, for about half a minute each (every round waits for each as
+    // a turn does), or until a further stop signal ends the waiting.
+    const auto being_saved = [](const PutDownResult& put) {
+      return put.drop == Drop::kRefused && put.why == Refusal::kKeepsChanging;
+    };
+    std::vector<std::string> again;
+    const auto note_again = [&](const std::string& place) {
+      const auto key = PositionStore::MatchKey(place);
+      for (const std::string& noted : again) {
+        if (PositionStore::MatchKey(noted) == key) return;
+      }
+      again.push_back(place);
+    };
+    if (being_saved(at_here)) note_again(here);
+    const auto put_at = [&](const std::string& place) {
       g.FileName = place;
-      if (PutDown(g, true).drop != Drop::kDropped) continue;
-      const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
-      WriteLn(
-          g, item.str() + " could not be put down here; it lies at " + std::string(name) + " now.");
-      placed = true;
-      break;
+      const PutDownResult put = PutDown(g, true);
+      if (being_saved(put)) note_again(place);
+      if (put.drop != Drop::kDropped) return false;
+      if (PositionStore::MatchKey(place) != PositionStore::MatchKey(here)) {
+        const std::string_view name = std::string_view(place).substr(0, place.rfind('.'));
+        WriteLn(g, item.str() + " could not be put down here; it lies at " + std::string(name) +
+                       " now.");
+      }
+      return true;
+    };
+    for (const std::string& place : places) {
+      if ((placed = put_at(place))) break;
+    }
+    constexpr int kRoundsWhileSaved = 60;
+    for (int round_number = 1; !placed && !again.empty() && round_number <= kRoundsWhileSaved;
+         ++round_number) {
+      const std::vector<std::string> round = std::exchange(again, {});
+      if (round_number == 1) {
+        const std::string file = g.store.Resolve(round.front()).value_or(round.front());
+        WriteLn(
+            g, "Another program is saving " + file + "; waiting to put down " + item.str() + "...");
+        g.con.Flush();
+      }
+      for (const std::string& place : round) {
+        if ((placed = put_at(place))) break;
+      }
     }
   } catch (const InputStopped&) {
     // A stop during play ends the run in order, which puts the item down

@@ -32,9 +32,11 @@ struct ItemNotSaved : RunEnd {};
 // At the end of a run: puts the carried item down where the player stands,
 // also when a word like it lies there already. When it does not fit there (or
 // that file cannot be read or written), it goes into Start or the first
-// position file where it fits, and a line says where. Throws ItemNotSaved
-// when it fits nowhere, or when the player ends the wait for the world's lock
-// once the run is ending.
+// position file where it fits, and a line says where. Files that another
+// program was saving meanwhile are waited for, as a turn waits, and tried
+// again for a while. Throws ItemNotSaved when it fits nowhere, or when the
+// player ends a wait (for the world's lock, or for a file being saved) once
+// the run is ending.
 void PutDownAtEnd(Game& g);
 // The characters in front of the first blank (the whole text when it has none).
 std::string_view FirstWord(std::string_view text);

@@ -137,7 +137,7 @@ RewriteResult RewriteLine(Game& g, LineNumber n, const LineChange& change) {
   for (int look = 1;; ++look) {
     if (const auto done = TryRewrite(g, n, change, unfinished)) return *done;
     if (look == kRewriteLooks) return {Rewrite::kRefused, Refusal::kKeepsChanging};
-    g.clock.WaitForOthers(kRewriteSettle);
+    g.clock.WaitForOthers(kRewriteSettle, g.ending);
   }
 }
 

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "host/clock.h"
+#include "host/run_end.h"
 #include "support/harness.h"
 
 namespace vellumark {
@@ -205,6 +212,125 @@ TEST(OrderlyEnd, AMoveNotYetLoadedFallsBackLikeAFailedMove) {
   EXPECT_EQ(h.Lines("Start.wpd")[11], "LAMP KEYS FEATHER");
   EXPECT_FALSE(h.Exists("HEAVEN.wpd"));
   EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
+}
+
+// As the system clock does after a stop signal: a wait during play ends at
+// once, one in the ending takes its time. Time passes only in waits; after
+// each, `waited` tells another program how far its saves have come.
+class StoppedRunClock : public FixedClock {
+ public:
+  bool stopped = false;
+  std::chrono::milliseconds elapsed{0};
+  std::function<void(std::chrono::milliseconds)> waited;
+
+  void WaitForOthers(std::chrono::microseconds duration, bool ending) override {
+    if (stopped && !ending) return;
+    elapsed += std::chrono::duration_cast<std::chrono::milliseconds>(duration);
+    if (waited) waited(elapsed);
+  }
+};
+
+// Written up to the CR of line 11's line end, as an editor saving in place
+// may leave a file: nothing may be built on it.
+std::string CutInsideLineEnd(const std::string& whole) {
+  std::size_t end = 0;
+  for (int line = 1; line <= 11; ++line) end = whole.find("\r\n", end) + 2;
+  return whole.substr(0, end - 1);
+}
+
+// A run stopped by a signal while an editor is saving the rooms puts the item
+// down where the player stood once that room is saved: each room is waited
+// for as a turn waits, then those still being saved are tried again, until a
+// further stop signal ends the waiting.
+TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
+  using std::chrono::milliseconds;
+  constexpr milliseconds kNever{-1};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, milliseconds>> saving;  // room, saved after (kNever)
+    milliseconds stopped_again = kNever;                       // a further stop signal
+    int exit_code;
+    const char* room;  // where D lies afterwards; nullptr: nowhere
+    const char* said = "";
+    const char* report = "";
+  } cases[] = {
+      {"the player's room saved within a turn's wait",
+       {{"Far.wpd", milliseconds(300)}},
+       kNever,
+       143,
+       "Far.wpd"},
+      {"every room saved only after all were waited for once",
+       {{"Start.wpd", milliseconds(2200)},
+        {"Mid.wpd", milliseconds(2200)},
+        {"Far.wpd", milliseconds(2200)}},
+       kNever,
+       143,
+       "Far.wpd",
+       "Another program is saving Far.wpd; waiting to put down D..."},
+      {"Start being saved for good, the player's room for longer than a turn's wait",
+       {{"Start.wpd", kNever}, {"Far.wpd", milliseconds(800)}},
+       kNever,
+       143,
+       "Far.wpd"},
+      {"the player's room being saved for good",
+       {{"Far.wpd", kNever}},
+       kNever,
+       143,
+       "Start.wpd",
+       "D could not be put down here; it lies at Start now."},
+      {"every room being saved for good, given up after half a minute each",
+       {{"Start.wpd", kNever}, {"Mid.wpd", kNever}, {"Far.wpd", kNever}},
+       kNever,
+       4,
+       nullptr,
+       "Another program is saving Far.wpd; waiting to put down D...",
+       "D could not be saved anywhere; you stood at Far."},
+      {"every room being saved for good, then a second stop signal",
+       {{"Start.wpd", kNever}, {"Mid.wpd", kNever}, {"Far.wpd", kNever}},
+       milliseconds(3000),
+       4,
+       nullptr,
+       "",
+       "D could not be saved anywhere; you stood at Far."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WriteConfig("Far");
+    h.WritePosition("Start.wpd", Room("Start", {"Mid"}, "A B", {"The start."}));
+    h.WritePosition("Mid.wpd", Room("Mid", {"Far", "Start"}, "G", {"Halfway."}));
+    h.WritePosition("Far.wpd", Room("Far", {"", "Mid"}, "D", {"The far end."}));
+    StoppedRunClock clock;
+    std::map<std::string, std::string> whole;
+    h.console.AddInput("take d");
+    h.console.when_exhausted = [&]() -> std::optional<std::string> {
+      for (const auto& [room, saved_after] : c.saving) {
+        whole[room] = h.ReadFile(room);
+        h.WriteFile(room, CutInsideLineEnd(whole[room]));
+      }
+      clock.stopped = true;
+      throw InputStopped{15};
+    };
+    clock.waited = [&](milliseconds elapsed) {
+      for (const auto& [room, saved_after] : c.saving) {
+        if (saved_after != kNever && elapsed >= saved_after) h.WriteFile(room, whole[room]);
+      }
+      if (c.stopped_again != kNever && elapsed >= c.stopped_again) throw InputStopped{15};
+    };
+    Platform platform{h.console, h.speaker, clock, *h.disk, h.runner, {}};
+    EXPECT_EQ(testing::RunWholeGame(platform), c.exit_code) << h.console.Transcript();
+    EXPECT_NE(h.console.Transcript().find(c.said), std::string::npos) << h.console.Transcript();
+    EXPECT_EQ(h.console.failure_report, c.report);
+    EXPECT_EQ(testing::ItemCount(h.Snapshot(), "D"), c.room ? 1 : 0);
+    for (const char* room : {"Start.wpd", "Mid.wpd", "Far.wpd"}) {
+      SCOPED_TRACE(room);
+      const bool saved = !whole.count(room) || h.ReadFile(room) != CutInsideLineEnd(whole[room]);
+      if (!saved) continue;  // never built on
+      ASSERT_EQ(h.Lines(room).size(), 12u);
+      const bool here = c.room != nullptr && std::string_view(c.room) == room;
+      EXPECT_EQ(testing::Occurrences(h.Lines(room)[11], "D"), here ? 1 : 0);
+    }
+  }
 }
 
 TEST(OrderlyEnd, AUsageRunWritesNoFile) {

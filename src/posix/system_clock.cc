@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "host/run_end.h"
 #include "posix/signals.h"
 
 namespace vellumark {
@@ -17,14 +18,19 @@ LocalTime SystemClock::Now() {
                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
-void SystemClock::Sleep(std::chrono::microseconds duration) {
+namespace {
+
+// Sleeps until `duration` has passed or `stopped` says a stop signal ends
+// the pause.
+template <typename Stopped>
+void SleepUnlessStopped(std::chrono::microseconds duration, Stopped stopped) {
   using std::chrono::steady_clock;
   if (duration.count() <= 0) return;
   const auto deadline = steady_clock::now() + duration;
   for (;;) {
     // Drain first, then test: a signal after the test still wakes the poll.
     DrainSignalWakeups();
-    if (PendingStopSignal() != 0) return;
+    if (stopped()) return;
     const auto left =
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - steady_clock::now());
     if (left.count() <= 0) return;
@@ -34,6 +40,21 @@ void SystemClock::Sleep(std::chrono::microseconds duration) {
     // Without signal handling the descriptor is -1 and ppoll only sleeps.
     if (ppoll(&wake, 1, &timeout, nullptr) < 0 && errno != EINTR) return;
   }
+}
+
+}  // namespace
+
+void SystemClock::Sleep(std::chrono::microseconds duration) {
+  SleepUnlessStopped(duration, [] { return PendingStopSignal() != 0; });
+}
+
+void SystemClock::WaitForOthers(std::chrono::microseconds duration, bool ending) {
+  if (!ending) return SystemClock::Sleep(duration);
+  // The signal that ended the run stays pending; only one after it counts.
+  const int stops_before = StopSignalsReceived();
+  bool stopped = false;
+  SleepUnlessStopped(duration, [&] { return stopped = StopSignalsReceived() != stops_before; });
+  if (stopped) throw InputStopped{PendingStopSignal()};
 }
 
 }  // namespace vellumark

@@ -10,7 +10,7 @@ class SystemClock : public Clock {
  public:
   LocalTime Now() override;
   void Sleep(std::chrono::microseconds duration) override;
-  void WaitForOthers(std::chrono::microseconds duration) override { SystemClock::Sleep(duration); }
+  void WaitForOthers(std::chrono::microseconds duration, bool ending) override;
 };
 
 }  // namespace vellumark

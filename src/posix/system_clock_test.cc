@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
+#include "host/run_end.h"
 #include "posix/signals.h"
 
 namespace vellumark {
@@ -28,6 +31,36 @@ TEST(SystemClock, StopSignalCutsASleepShort) {
   const auto again = std::chrono::steady_clock::now();
   clock.Sleep(std::chrono::minutes(5));
   EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::minutes(5));
+  ClearStopSignal();
+}
+
+// Once the run is ending after a stop signal, a wait for another program's
+// save takes its time although that signal stays pending; a further signal
+// ends it. During play the pending signal cuts it short.
+TEST(SystemClock, AWaitForOthersOutlastsTheStopThatEndedTheRunButNotAFurtherOne) {
+  using std::chrono::steady_clock;
+  InstallSignalHandling();
+  SystemClock clock;
+  kill(getpid(), SIGTERM);
+  while (PendingStopSignal() != SIGTERM) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  clock.WaitForOthers(std::chrono::minutes(5), false);  // returns: cut short
+
+  const auto start = steady_clock::now();
+  clock.WaitForOthers(std::chrono::milliseconds(100), true);
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(100));
+
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(getpid(), SIGINT);
+  });
+  std::optional<int> ended_by;
+  try {
+    clock.WaitForOthers(std::chrono::minutes(5), true);
+  } catch (const InputStopped& stop) {
+    ended_by = stop.signal;
+  }
+  signaller.join();
+  EXPECT_EQ(ended_by, SIGINT);
   ClearStopSignal();
 }
 
