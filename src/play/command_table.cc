@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -171,12 +172,26 @@ constexpr RowsByFirstByte IndexRows() {
 }
 
 constexpr RowsByFirstByte kRowsByFirstByte = IndexRows();
+// So the blanks that end every command line can be passed over.
+static_assert(kRowsByFirstByte.at_start[' '] == 0 && kRowsByFirstByte.anywhere[' '] == 0,
+              "no keyword begins with a blank");
+
+// The line less its trailing blanks, eight at a time where it can.
+std::string_view WithoutTrailingBlanks(std::string_view line) {
+  constexpr char kEight[] = "        ";
+  while (line.size() >= 8 && std::memcmp(line.data() + line.size() - 8, kEight, 8) == 0) {
+    line.remove_suffix(8);
+  }
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
+}
 
 // The rows that may match `parword`: every row that does is among them.
 RowSet Candidates(std::string_view parword) {
   RowSet rows = kRowsByFirstByte.every_line;
   if (parword.empty()) return rows;
   rows |= kRowsByFirstByte.at_start[static_cast<unsigned char>(parword.front())];
+  parword = WithoutTrailingBlanks(parword);
   for (const char c : parword) rows |= kRowsByFirstByte.anywhere[static_cast<unsigned char>(c)];
   return rows;
 }
