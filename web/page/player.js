@@ -3,7 +3,7 @@
 // kept in IndexedDB, and the page's controls. The game itself (the same
 // code as in the terminal) runs in the WebAssembly module and reaches all
 // of this through `host`.
-(() => {
+(async () => {
   'use strict';
 
   // What a wait gives besides a byte, as the game defines it (handed over
@@ -354,6 +354,17 @@
       redraw.call(renderService, start, end, columnSelectMode);
     };
   }
+  // The widget's script is unpacked with the game; a page that cannot
+  // unpack it says why, as it does for the game.
+  let widget;
+  try {
+    widget = await vellumarkWidget;
+  } catch (e) {
+    window.vellumark = { term: null, firstOutputMs: null, firstPromptMs: null };
+    say('The game could not start: ' + (e.message || e), true);
+    return;
+  }
+  const { Terminal, WebglAddon } = widget;
   const term = new Terminal({
     cols: 80, rows: 25, scrollback: 5000, theme: THEME, cursorBlink: true,
     fontFamily: FONT, fontSize: 16, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
@@ -361,6 +372,25 @@
   const screenBox = $('screen');
   term.open(screenBox);
   skipSelectionRedraws();
+  // The widget draws fastest with WebGL on a graphics processor. Without
+  // one, WebGL is drawn in software by the processor, which costs it more
+  // than the widget's own rows of elements; these draw too without WebGL,
+  // and once its context is lost (a GPU reset, too many contexts).
+  const drawnInSoftware = (gl) => {
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name);
+  };
+  try {
+    const webgl = new WebglAddon();
+    webgl.onContextLoss(() => webgl.dispose());
+    term.loadAddon(webgl);
+    // Its context is that of the one canvas on the screen that has one
+    // (asked again, a canvas hands back the context it has).
+    const contexts = [...term.element.querySelectorAll('.xterm-screen canvas')]
+      .map((canvas) => canvas.getContext('webgl2')).filter(Boolean);
+    if (contexts.some(drawnInSoftware)) webgl.dispose();
+  } catch (e) { /* drawn as elements */ }
   // The widget draws its scroll bar over its right edge: the element is made
   // wider than the 80 columns by the bar, so it stands beside them.
   const SCROLL_BAR = 14;

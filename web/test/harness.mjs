@@ -141,12 +141,13 @@ export function pageUrl(file, args) {
 }
 
 // A page of its own storage (a fresh browser context), opened and waiting
-// for the player.
-export async function openGame(browser, file, { args, context, downloadPath } = {}) {
+// for the player; `first` runs in the page before its own scripts.
+export async function openGame(browser, file, { args, context, downloadPath, first } = {}) {
   const ctx = context || await browser.createBrowserContext(
     downloadPath ? { downloadBehavior: { policy: 'allow', downloadPath } } : {});
   const page = await ctx.newPage();
   await page.setViewport({ width: 1000, height: 700 });
+  if (first) await page.evaluateOnNewDocument(first);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(pageUrl(file, args));

@@ -1,6 +1,6 @@
 // The page stays light: the example world's page within its size, its
-// WebAssembly unpacked by the browser, and a clear message, never a blank
-// page, where that cannot be done.
+// WebAssembly and the widget's script unpacked by the browser, and a clear
+// message, never a blank page, where that cannot be done.
 import assert from 'node:assert/strict';
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -31,11 +31,12 @@ test('the example world\'s page is at most 700 KB and plays', async () => {
   await ctx.close();
 });
 
-// The packed code as the page holds it, and the page with it changed.
-function pageWithCode(name, change) {
+// The packed code as the page holds it (the game's, or the widget's
+// script), and the page with it changed.
+function pageWithCode(name, change, variable = 'vellumarkCode') {
   const html = readFileSync(fx.file, 'utf8');
-  const found = /(var vellumarkCode = ")([A-Za-z0-9+/=]+)(")/.exec(html);
-  assert.ok(found, 'the page holds the packed code');
+  const found = new RegExp(`(var ${variable} = ")([A-Za-z0-9+/=]+)(")`).exec(html);
+  assert.ok(found, `the page holds the packed ${variable}`);
   const file = join(fx.dir.dir, `${name}.html`);
   writeFileSync(file, html.slice(0, found.index) + found[1] + change(found[2]) + found[3] +
                       html.slice(found.index + found[0].length));
@@ -65,6 +66,18 @@ const cases = [
     message: /The game could not start: the game in this page is damaged/,
   },
   {
+    name: 'bytes changed inside the widget\'s script',
+    variable: 'vellumarkWidgetCode',
+    code: (code) => code.slice(0, middle(code)) + 'AAAA'.repeat(64) + code.slice(middle(code) + 256),
+    message: /The game could not start: the game in this page is damaged .*publish the world again/,
+  },
+  {
+    name: 'a widget\'s script that does not run',
+    variable: 'vellumarkWidgetCode',
+    code: () => gzipSync(Buffer.from('var Terminal = ;')).toString('base64'),
+    message: /The game could not start: the game in this page is damaged/,
+  },
+  {
     name: 'a browser without DecompressionStream',
     code: (code) => code,
     before: () => { delete window.DecompressionStream; },
@@ -74,7 +87,7 @@ const cases = [
 
 for (const c of cases) {
   test(`${c.name}: the page says why the game does not start`, async () => {
-    const file = pageWithCode(c.name.replace(/\W+/g, '-'), c.code);
+    const file = pageWithCode(c.name.replace(/\W+/g, '-'), c.code, c.variable);
     const ctx = await fx.browser.createBrowserContext();
     const page = await ctx.newPage();
     const errors = [];

@@ -1,7 +1,8 @@
 // Puts the player page together: the template with the terminal widget, the
 // styles, the game module and the page script inlined, so that one file
 // holds everything but the world, which `vellumark-world web` fills in.
-// The game's WebAssembly goes in gzipped; the browser unpacks it.
+// The game's WebAssembly and the widget's script go in gzipped; the browser
+// unpacks them.
 //
 //   node tools/assemble.mjs MODULE.js OUT.html     (MODULE.wasm beside MODULE.js)
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -29,7 +30,7 @@ const script = (text) => text.replace(/<(?=\/script|!--|script)/gi, '\\x3C');
 const style = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
 // A package's ES module build (a third smaller than its UMD build) as a
-// classic script: one global `name` for what the module exports as `name`.
+// classic script: one variable `name` for what the module exports as `name`.
 // It must import nothing and export just that one name at its end.
 function moduleAsScript(pkg, file, name) {
   const root = packageRoot(pkg);
@@ -43,8 +44,8 @@ function moduleAsScript(pkg, file, name) {
     throw new Error(`${pkg}/lib/${file} is not one module that exports only ${name}`);
   }
   const body = code.slice(0, exported[0].index) + code.slice(exported[0].index + exported[0][0].length);
-  return script(`/* ${pkg} ${version}\n${license}\n*/\n` +
-                `var ${name} = (function () {\n'use strict';\n${body}\nreturn ${binding[1]};\n})();\n`);
+  return `/* ${pkg} ${version}\n${license}\n*/\n` +
+         `var ${name} = (function () {\n'use strict';\n${body}\nreturn ${binding[1]};\n})();\n`;
 }
 
 // The codes a wait of the page ends with besides a byte, as the game
@@ -69,16 +70,28 @@ function pageCodes() {
   return `const vellumarkPageCodes = Object.freeze(${JSON.stringify(codes)});\n`;
 }
 
-// The WebAssembly as base64 of its gzip, for the browser's DecompressionStream.
+// Base64 of the gzip of `bytes`, for the browser's DecompressionStream.
+const packed = (bytes) => gzipSync(bytes, { level: constants.Z_BEST_COMPRESSION }).toString('base64');
 const wasm = readFileSync(modulePath.replace(/\.js$/, '.wasm'));
-const packed = gzipSync(wasm, { level: constants.Z_BEST_COMPRESSION }).toString('base64');
+// The terminal widget and its WebGL renderer, one script that unpack.js
+// runs once unpacked. Their licences stay in the page as plain text.
+const widgetParts = [['@xterm/xterm', 'xterm.mjs', 'Terminal'],
+                     ['@xterm/addon-webgl', 'addon-webgl.mjs', 'WebglAddon']];
+const widget = widgetParts.map((part) => moduleAsScript(...part)).join('\n');
+const licences = widgetParts.map(([pkg]) => {
+  const root = packageRoot(pkg);
+  const version = JSON.parse(read(join(root, 'package.json'))).version;
+  return `/* ${pkg} ${version} (in vellumarkWidgetCode)\n` +
+         `${read(join(root, 'LICENSE')).trim().replace(/\*\//g, '* /')}\n*/\n`;
+}).join('');
 
 const xtermRoot = packageRoot('@xterm/xterm');
 const parts = {
   '@@XTERM_CSS@@': style(read(join(xtermRoot, 'css', 'xterm.css'))),
   '@@PLAYER_CSS@@': style(read(join(here, '..', 'page', 'player.css'))),
-  '@@XTERM_JS@@': moduleAsScript('@xterm/xterm', 'xterm.mjs', 'Terminal'),
-  '@@MODULE_JS@@': script(`var vellumarkCode = "${packed}";\n` + read(modulePath) + '\n' +
+  '@@MODULE_JS@@': script(licences + `var vellumarkWidgetCode = "${packed(Buffer.from(widget))}";\n` +
+                          'var vellumarkWidget;\n' +
+                          `var vellumarkCode = "${packed(wasm)}";\n` + read(modulePath) + '\n' +
                           read(join(here, '..', 'page', 'unpack.js'))),
   '@@PLAYER_JS@@': script(pageCodes() + read(join(here, '..', 'page', 'entry_names.js')) + '\n' +
                           read(join(here, '..', 'page', 'player.js'))),

@@ -3,8 +3,10 @@
 // prints per command, from the command to its next prompt drawn, the
 // processor time of the whole browser (every process: the page's, the GPU
 // process that draws WebGL), less what it costs doing nothing for as long;
-// in Chromium also the page's own script, style and layout time; the wall
-// time; and when the first text showed. The first command of a page is
+// in Chromium also the page's own script, style and layout time, and all
+// the work of the page's main thread (script, style, layout, paint and the
+// rest of drawing a frame there; not the rasterising of other threads and
+// processes); the wall time; and when the first text showed. The first command of a page is
 // measured apart: its first key also starts the page's sound (the
 // browser's audio output is opened once, then), which is no part of a turn.
 //
@@ -12,9 +14,11 @@
 //
 // Each PAGE.html is a page of the example world (`vellumark-world web`), for
 // example one before and one after a change. A page built with the widget's
-// WebGL add-on is measured twice: as it draws, and with the DOM renderer,
-// WebGL hidden from it. Headless Firefox has no WebGL: run under a display
-// (xvfb-run) for its WebGL figures.
+// WebGL add-on is measured twice: with the DOM renderer, WebGL hidden from
+// it, and with WebGL, the name of the browser's renderer hidden from it (a
+// page keeps the DOM renderer where WebGL is drawn in software, as it is on
+// a machine without a graphics processor). Headless Firefox has no WebGL:
+// run under a display (xvfb-run) for its WebGL figures.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -82,6 +86,16 @@ function hideWebgl() {
   };
 }
 
+function hideRendererName() {
+  for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!type) continue;
+    const getExtension = type.prototype.getExtension;
+    type.prototype.getExtension = function (name, ...rest) {
+      return name === 'WEBGL_debug_renderer_info' ? null : getExtension.call(this, name, ...rest);
+    };
+  }
+}
+
 const idle = (page) => page.waitForFunction(() => window.vellumark && window.vellumark.idle(),
                                             { timeout: 30000, polling: 25 });
 
@@ -91,6 +105,12 @@ async function scriptTime(cdp) {
   const { metrics } = await cdp.send('Performance.getMetrics');
   const ms = (name) => metrics.find((m) => m.name === name).value * 1000;
   return ms('ScriptDuration') + ms('RecalcStyleDuration') + ms('LayoutDuration');
+}
+// And of all the tasks of its main thread, ms.
+async function mainThreadTime(cdp) {
+  if (!cdp) return NaN;
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value * 1000;
 }
 
 // Plays `lines` in the page as typed (the widget's own input event) and
@@ -117,19 +137,20 @@ function playInPage(lines) {
 // What the browser costs a ms doing nothing with the page open.
 async function idleCost(browser, page, cdp) {
   const pid = browser.process().pid;
-  const before = { cpu: processorTime(pid), script: await scriptTime(cdp) };
+  const before = { cpu: processorTime(pid), script: await scriptTime(cdp), main: await mainThreadTime(cdp) };
   const wall = await page.evaluate(() => new Promise((resolve) => {
     const start = performance.now();
     setTimeout(() => resolve(performance.now() - start), 2000);
   }));
-  return { cpu: (processorTime(pid) - before.cpu) / wall, script: (await scriptTime(cdp) - before.script) / wall };
+  return { cpu: (processorTime(pid) - before.cpu) / wall, script: (await scriptTime(cdp) - before.script) / wall,
+           main: (await mainThreadTime(cdp) - before.main) / wall };
 }
 
 async function measure(browser, kind, url, renderer) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1000, height: 700 });
-  if (renderer === 'dom') await page.evaluateOnNewDocument(hideWebgl);
+  await page.evaluateOnNewDocument(renderer === 'dom' ? hideWebgl : hideRendererName);
   let cdp = null;
   if (kind === 'chromium') {
     cdp = await page.createCDPSession();
@@ -147,20 +168,22 @@ async function measure(browser, kind, url, renderer) {
   }
   if (!TOUR.length) {
     await context.close();
-    return { cpu: NaN, script: NaN, wall: NaN, firstText: drawn.firstText, first: { script: NaN, wall: NaN } };
+    return { cpu: NaN, script: NaN, main: NaN, wall: NaN, firstText: drawn.firstText, first: { script: NaN, wall: NaN } };
   }
   const rate = await idleCost(browser, page, cdp);
   const pid = browser.process().pid;
   const opening = await scriptTime(cdp);
   const firstWall = await page.evaluate(playInPage, FIRST);
   const first = { script: await scriptTime(cdp) - opening - rate.script * firstWall, wall: firstWall };
-  const before = { cpu: processorTime(pid), script: await scriptTime(cdp) };
+  const before = { cpu: processorTime(pid), script: await scriptTime(cdp), main: await mainThreadTime(cdp) };
   const wall = await page.evaluate(playInPage, TOUR);
   const cpu = processorTime(pid) - before.cpu - rate.cpu * wall;
   const script = await scriptTime(cdp) - before.script - rate.script * wall;
+  const main = await mainThreadTime(cdp) - before.main - rate.main * wall;
   await context.close();
   const turns = TOUR.length;
-  return { cpu: cpu / turns, script: script / turns, wall: wall / turns, firstText: drawn.firstText, first };
+  return { cpu: cpu / turns, script: script / turns, main: main / turns, wall: wall / turns,
+           firstText: drawn.firstText, first };
 }
 
 const results = {};
@@ -193,7 +216,8 @@ for (const [key, list] of Object.entries(results)) {
     continue;
   }
   const scripted = list.some((r) => !Number.isNaN(r.script))
-    ? `  page's script, style, layout ${stats(list.map((r) => r.script), 2)}` : '';
+    ? `  page's script, style, layout ${stats(list.map((r) => r.script), 2)}` +
+      `  page's main thread ${stats(list.map((r) => r.main), 2)}` : '';
   const firstScripted = list.some((r) => !Number.isNaN(r.first.script))
     ? ` script, style, layout ${stats(list.map((r) => r.first.script), 2)},` : '';
   console.log(`${key}\n    processor a turn ${stats(list.map((r) => r.cpu), 2)}${scripted}` +
