@@ -1,5 +1,7 @@
 #include "location/room.h"
 
+#include <algorithm>
+
 #include "host/run_end.h"
 #include "location/display.h"
 #include "location/markers.h"
@@ -38,7 +40,11 @@ LineEnd LineEndFor(Game& g) {
 
 // The name followed by ".wpd", cut to the 20 characters of FileName.
 Str<20> PositionFileName(std::string_view name) {
-  return std::string(FirstCharacters(name, Text::capacity())) + ".wpd";
+  constexpr std::string_view kExtension = ".wpd";
+  name = FirstCharacters(name, Text::capacity());
+  char joined[Text::max_bytes() + kExtension.size()];
+  std::copy(kExtension.begin(), kExtension.end(), std::copy(name.begin(), name.end(), joined));
+  return std::string_view(joined, name.size() + kExtension.size());
 }
 
 }  // namespace

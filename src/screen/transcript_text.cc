@@ -76,8 +76,11 @@ bool TranscriptText::WritePlain(std::string_view text) {
       at += plain;
       line_has_text = true;
     } else if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
-      *out++ = '\n';
-      at += 2;
+      // Empty lines come in runs (the screen's margins).
+      do {
+        *out++ = '\n';
+        at += 2;
+      } while (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n');
       line_has_text = false;
     } else {
       pending_.resize(start);
