@@ -87,10 +87,16 @@ TEST(FirstRunEndToEnd, AFirstRunKilledPartWayIsFinishedByTheNext) {
   {
     Child game(options);
     // A loaded machine (or a sanitizer build) may take long to reach the
-    // fourth file; the wait ends as soon as it is there.
+    // fourth file; the wait ends as soon as it is there. The files in place
+    // are counted from one listing: a temporary file made between two
+    // listings would make the count wrap around.
+    const auto in_place = [&dir] {
+      std::vector<std::string> names = Entries(dir.path());
+      std::erase_if(names, [](const std::string& name) { return name.starts_with(".vm-tmp-"); });
+      return names.size();
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Entries(dir.path()).size() - TemporaryFiles(dir.path()).size() < 4 &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (in_place() < 4 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The game itself, not strace, which would only let go of it.
