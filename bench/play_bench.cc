@@ -61,21 +61,27 @@ class World {
     std::ofstream script(script_, std::ios::binary);
     for (int i = 0; i < kMoves; ++i) script << "n\n";
     script << "q\n";
+    quit_script_ = path_.string() + ".quit";
+    std::ofstream(quit_script_, std::ios::binary) << "q\n";
   }
   ~World() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
     fs::remove(script_, ignored);
+    fs::remove(quit_script_, ignored);
   }
   const fs::path& path() const { return path_; }
   // The commands: 10,000 times N, then Q.
   const std::string& script() const { return script_; }
+  // Q alone: a game's start and end without its turns.
+  const std::string& quit_script() const { return quit_script_; }
   // The position files in the order the moves visit them.
   const std::vector<std::string>& files() const { return files_; }
 
  private:
   fs::path path_;
   std::string script_;
+  std::string quit_script_;
   std::vector<std::string> files_;
 };
 
@@ -84,10 +90,10 @@ const World& TheWorld() {
   return world;
 }
 
-// One whole game in transcript mode, its commands read from the script file:
-// start-up, 10,000 moves, Q. Returns the exit code.
-int PlayOnce(const World& world, int out_fd) {
-  const int in_fd = open(world.script().c_str(), O_RDONLY);
+// One whole game in transcript mode, its commands read from `script`: the
+// start-up, the script's moves, Q and the end. Returns the exit code.
+int PlayOnce(const World& world, int out_fd, const std::string& script) {
+  const int in_fd = open(script.c_str(), O_RDONLY);
   if (in_fd < 0) return -1;
   int code = -1;
   {
@@ -108,7 +114,7 @@ long ScreenBytes(const World& world) {
   const fs::path file = world.path().parent_path() / (world.path().filename().string() + ".out");
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return -1;
-  const int code = PlayOnce(world, fd);
+  const int code = PlayOnce(world, fd, world.script());
   close(fd);
   std::error_code error;
   const auto size = fs::file_size(file, error);
@@ -120,7 +126,7 @@ void BM_ScriptedPlay(benchmark::State& state) {
   const World& world = TheWorld();
   const int sink = open("/dev/null", O_WRONLY);
   for (auto _ : state) {
-    if (PlayOnce(world, sink) != 0) {
+    if (PlayOnce(world, sink, world.script()) != 0) {
       state.SkipWithError("the game did not end with exit code 0");
       break;
     }
@@ -130,6 +136,22 @@ void BM_ScriptedPlay(benchmark::State& state) {
       benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScriptedPlay)->Unit(benchmark::kMillisecond);
+
+// What of a scripted game is not its turns: the start (the folder listed
+// once, the configuration read) and the end (the configuration rewritten,
+// the log appended) of a game that quits at once in the same world.
+void BM_ScriptedPlayStartAndEnd(benchmark::State& state) {
+  const World& world = TheWorld();
+  const int sink = open("/dev/null", O_WRONLY);
+  for (auto _ : state) {
+    if (PlayOnce(world, sink, world.quit_script()) != 0) {
+      state.SkipWithError("the game did not end with exit code 0");
+      break;
+    }
+  }
+  close(sink);
+}
+BENCHMARK(BM_ScriptedPlayStartAndEnd)->Unit(benchmark::kMillisecond);
 
 // The floor: for each move, open, read and close the position file it loads
 // and write that turn's share of the screen bytes.
