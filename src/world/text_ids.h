@@ -26,6 +26,13 @@ class TextIds {
   void Reserve(std::size_t texts, std::size_t bytes = 0);
 
  private:
+  // A text's hash beside its number: a probe that meets another text mostly
+  // tells so without reading that text.
+  struct Slot {
+    std::uint32_t id = 0;  // number + 1, 0 when free
+    std::uint32_t hash = 0;
+  };
+
   static std::uint32_t Hash(std::string_view text);
   // The slot holding `text`, or the free one where it belongs.
   std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
@@ -33,8 +40,7 @@ class TextIds {
 
   std::string bytes_;                     // every text, one after another
   std::vector<std::uint32_t> starts_{0};  // where text i starts; one more at the end
-  std::vector<std::uint32_t> hashes_;     // by number
-  std::vector<std::uint32_t> slots_;      // number + 1, 0 when free; a power of two
+  std::vector<Slot> slots_;               // a power of two of them
 };
 
 }  // namespace vellumark::world
