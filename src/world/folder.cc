@@ -100,16 +100,15 @@ std::vector<std::string> FrozenDisk::List() {
   return names;
 }
 
-std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
-  // Mostly asked of a file the game has just opened.
-  std::optional<std::uint32_t> id;
+std::optional<std::uint32_t> FrozenDisk::IdOf(std::string_view name) const {
   for (const std::uint32_t opened : opened_) {
-    if (opened != kNone && names_.Text(opened) == name) {
-      id = opened;
-      break;
-    }
+    if (opened != kNone && names_.Text(opened) == name) return opened;
   }
-  if (!id) id = names_.Find(name);
+  return names_.Find(name);
+}
+
+std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
+  const auto id = IdOf(name);
   if (!id || positions_[*id] == kNoPosition) return std::nullopt;
   return positions_[*id];
 }
@@ -121,7 +120,7 @@ void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
 }
 
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
-  const auto id = names_.Find(name);
+  const auto id = IdOf(name);
   if (!id) return nullptr;
   if (opened_[0] != *id) {
     std::copy_backward(opened_.begin(), opened_.end() - 1, opened_.end());

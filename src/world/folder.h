@@ -90,6 +90,10 @@ class FrozenDisk : public Disk {
   // The bytes of the files, one after another in blocks that never move, so
   // a file costs no block of its own.
   std::string_view Keep(std::string_view bytes);
+  // The number of `name`: the game mostly opens, and asks after, a file it
+  // has just opened (a link back to the location itself, Start), which is
+  // found without hashing.
+  std::optional<std::uint32_t> IdOf(std::string_view name) const;
 
   // By the number of the name: a position is looked up right after the game
   // opened it.
