@@ -75,6 +75,12 @@ struct Spot {
   bool loads = false;     // a folder entry loads for it
   bool reported = false;  // in Reach
   bool learnt = false;
+  // What the search asks of the file's lines at every visit, learnt once:
+  // a visit then need not read the file again.
+  bool finish = false;      // line 1 holds the FINISH marker
+  bool keyword = false;     // line 1 holds a "&"
+  bool bare = false;        // line 12 is empty
+  bool other_item = false;  // line 12 holds an item that is not carriable_
 };
 
 // A place: a spot and the item carried there (an index into the hands).
@@ -166,7 +172,14 @@ class Search {
     Spot& spot = spots_.emplace_back();
     if (const auto entry = probe_.EntryOf(position)) {
       spot.loads = true;
-      if (const PositionFile* file = world_.Find(*entry)) spot.file = IndexOf(*file);
+      if (const PositionFile* file = world_.Find(*entry)) {
+        spot.file = IndexOf(*file);
+        const std::string_view line1 = file->Line(1);
+        spot.finish = Contains(line1, markers::kFinish);
+        spot.keyword = Contains(line1, "&");
+        spot.bare = file->Line(12).empty();
+        spot.other_item = HasOtherItem(*file);
+      }
     }
     return id;
   }
@@ -198,8 +211,7 @@ class Search {
         reach_.others.insert(probe_.EntryOf(std::string(texts_.Text(id))).value_or(std::string()));
       }
     }
-    if (objects_ && spot.file != kNoFile &&
-        Contains(world_.positions[spot.file].Line(1), markers::kFinish)) {
+    if (objects_ && spot.finish) {
       if (held == objects_->win) {
         reach_.can_win = true;
         return;
@@ -218,15 +230,15 @@ class Search {
     if (spots_[id].loads) Visit(id, held);
   }
 
-  // The command of number `i` at a spot whose line 1 is `line1`; empty text
-  // for a keyword that is not there.
-  Command CommandAt(std::size_t i, std::string_view line1) {
-    if (i != keyword_at_) return commands_[i];
-    if (!Contains(line1, "&")) return {};
-    Command keyword{probe_.Keyword(line1), {}, HandUse::kNone};
-    if (keyword.text.empty()) return {};
-    keyword.use = HandUseOf(keyword.text);
-    return keyword;
+  // The command of number `i` at spot `id`; nullptr for a keyword that is
+  // not there. The keyword's stays valid until the next call.
+  const Command* CommandAt(std::size_t i, std::uint32_t id) {
+    if (i != keyword_at_) return &commands_[i];
+    if (!spots_[id].keyword) return nullptr;
+    keyword_ = {probe_.Keyword(world_.positions[spots_[id].file].Line(1)), {}, HandUse::kNone};
+    if (keyword_.text.empty()) return nullptr;
+    keyword_.use = HandUseOf(keyword_.text);
+    return &keyword_;
   }
 
   static bool Shared(const Command& command, std::string_view held) {
@@ -236,12 +248,11 @@ class Search {
   // Plays, with nothing carried, every command of this spot that can be shared.
   void Learn(std::uint32_t id) {
     spots_[id].learnt = true;
-    const std::string_view line1 = world_.positions[spots_[id].file].Line(1);
     const std::size_t at = ways_.size();
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-      const Command command = CommandAt(i, line1);
-      if (command.text.empty() || !Shared(command, {})) continue;
-      const auto to = Try(id, command.text, command.answer, {}, false);
+      const Command* command = CommandAt(i, id);
+      if (!command || !Shared(*command, {})) continue;
+      const auto to = Try(id, command->text, command->answer, {}, false);
       if (!to) continue;
       const std::uint32_t target = SpotFor(*to);
       if (spots_[target].loads) ways_.push_back(Way(i, target));
@@ -253,32 +264,30 @@ class Search {
   void Expand(Place place) {
     const std::uint32_t id = SpotOf(place);
     if (spots_[id].file == kNoFile) return;
-    const PositionFile& file = world_.positions[spots_[id].file];
     const std::string held = hands_[HandOf(place)];
     if (options_.reuse && !spots_[id].learnt) Learn(id);
-    const std::string_view line1 = file.Line(1);
     std::size_t way = spots_[id].ways_at;
     const std::size_t ways_end = way + spots_[id].ways;
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-      const Command command = CommandAt(i, line1);
-      if (command.text.empty()) continue;
-      if (options_.reuse && Shared(command, held)) {
+      const Command* command = CommandAt(i, id);
+      if (!command) continue;
+      if (options_.reuse && Shared(*command, held)) {
         while (way < ways_end && WayCommand(ways_[way]) < i) ++way;
         for (; way < ways_end && WayCommand(ways_[way]) == i; ++way)
           Visit(WaySpot(ways_[way]), held);
       } else {
-        MoveTo(Try(id, command.text, command.answer, held, false), held);
+        MoveTo(Try(id, command->text, command->answer, held, false), held);
       }
     }
     if (!held.empty()) {
       Visit(id, "");  // DROP
       // LOOK needs items here: the one carried can be put down first.
-      if (file.Line(12).empty()) MoveTo(Try(id, "LOOK", {}, held, true), "");
+      if (spots_[id].bare) MoveTo(Try(id, "LOOK", {}, held, true), "");
     }
     for (std::size_t item = 0; item < carriable_.size(); ++item) {
       if (carriable_[item] != held && Takes(id, item)) Visit(id, carriable_[item]);
     }
-    if (held != kOtherItem && HasOtherItem(file)) Visit(id, kOtherItem);
+    if (held != kOtherItem && spots_[id].other_item) Visit(id, kOtherItem);
   }
 
   bool HasOtherItem(const PositionFile& file) const {
@@ -392,6 +401,7 @@ class Search {
   std::function<std::optional<std::string>()> answers_before_;
   int spare_answers_ = 0;
   std::vector<Command> commands_;
+  Command keyword_;  // the keyword command of the spot asked last
   std::size_t keyword_at_ = 0;
   std::vector<std::string> carriable_;  // the items whose carrying changes what play can do
   std::vector<std::string> hands_;      // the items carried at some place; "" first
