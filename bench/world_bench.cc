@@ -87,13 +87,11 @@ void BM_CheckAGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAGrid)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 // About 1,000, 10,000 and 100,000 rooms: a position costs the same in each.
-BENCHMARK(BM_CheckAGrid)
-    ->Arg(32)
-    ->Arg(100)
-    ->Arg(316)
-    ->Iterations(1)
-    ->Apply(Spread)
-    ->Unit(benchmark::kMillisecond);
+// Each repetition checks about 100,000 positions, so the small worlds are
+// timed over as long a stretch of a busy machine as the large one.
+BENCHMARK(BM_CheckAGrid)->Arg(32)->Iterations(100)->Apply(Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAGrid)->Arg(100)->Iterations(10)->Apply(Spread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAGrid)->Arg(316)->Iterations(1)->Apply(Spread)->Unit(benchmark::kMillisecond);
 
 void BM_CheckUnreachable(benchmark::State& state) {
   MemoryDisk disk = Unreachable(static_cast<int>(state.range(0)));
@@ -101,10 +99,20 @@ void BM_CheckUnreachable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));  // positions
   CountHeap(state, disk, state.range(0));
 }
+// As for the grids, about 100,000 positions a repetition.
 BENCHMARK(BM_CheckUnreachable)
     ->Arg(1000)
+    ->Iterations(100)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckUnreachable)
     ->Arg(10000)
+    ->Iterations(10)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckUnreachable)
     ->Arg(100000)
+    ->Iterations(1)
     ->Apply(Spread)
     ->Unit(benchmark::kMillisecond);
 
