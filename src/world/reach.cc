@@ -72,16 +72,18 @@ struct Spot {
   std::uint32_t ways_at = 0;
   std::uint8_t ways = 0;
   std::uint8_t seen = 0;  // the hands it has been visited with, a bit each
-  bool loads = false;     // a folder entry loads for it
-  bool reported = false;  // in Reach
-  bool learnt = false;
+  // A bit each: a world holds a spot or two a position.
+  bool loads : 1 = false;     // a folder entry loads for it
+  bool reported : 1 = false;  // in Reach
+  bool learnt : 1 = false;
   // What the search asks of the file's lines at every visit, learnt once:
   // a visit then need not read the file again.
-  bool finish = false;      // line 1 holds the FINISH marker
-  bool keyword = false;     // line 1 holds a "&"
-  bool bare = false;        // line 12 is empty
-  bool other_item = false;  // line 12 holds an item that is not carriable_
+  bool finish : 1 = false;      // line 1 holds the FINISH marker
+  bool keyword : 1 = false;     // line 1 holds a "&"
+  bool bare : 1 = false;        // line 12 is empty
+  bool other_item : 1 = false;  // line 12 holds an item that is not carriable_
 };
+static_assert(sizeof(Spot) <= 12);
 
 // A place: a spot and the item carried there (an index into the hands).
 using Place = std::uint64_t;
