@@ -4,10 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "heap_count.h"
+#include "host/disk.h"
 #include "host/memory_disk.h"
 #include "support/world_fixture.h"
 #include "world/check.h"
@@ -24,24 +28,60 @@ MemoryDisk ExampleWorld() {
   return disk;
 }
 
-MemoryDisk Grid(int side) {
-  MemoryDisk disk;
-  testing::PutAll(disk, testing::Grid(side));
-  return disk;
-}
+// A world folder as the tool reads it: listed once, then each file opened
+// by its name in the order of the names, at a cost per file that does not grow
+// with the folder (as a real folder's is, measured with the tool itself).
+// Held sorted, each file is found where the one before it was. A check
+// never writes.
+class ListedFolder final : public Disk {
+ public:
+  explicit ListedFolder(const testing::Files& files) : files_(files.begin(), files.end()) {}
+
+  std::vector<std::string> List() override {
+    std::vector<std::string> names;
+    names.reserve(files_.size());
+    for (const auto& [name, content] : files_) names.push_back(name);
+    return names;
+  }
+  std::uint64_t Generation() override { return 1; }
+  std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
+    if (next_ >= files_.size() || files_[next_].first != name) {
+      const auto at =
+          std::lower_bound(files_.begin(), files_.end(), name,
+                           [](const auto& file, const std::string& n) { return file.first < n; });
+      if (at == files_.end() || at->first != name) return nullptr;
+      next_ = static_cast<std::size_t>(at - files_.begin());
+    }
+    return std::make_unique<MemorySource>(std::string_view(files_[next_++].second));
+  }
+  bool Replace(const std::string&, std::string_view) override { return false; }
+  bool Append(const std::string&, std::string_view) override { return false; }
+
+  std::int64_t bytes() const {
+    std::int64_t total = 0;
+    for (const auto& [name, content] : files_) total += static_cast<std::int64_t>(content.size());
+    return total;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> files_;  // by name
+  std::size_t next_ = 0;  // where the next name is looked for first
+};
+
+ListedFolder Grid(int side) { return ListedFolder(testing::Grid(side)); }
 
 // Start alone, and `positions - 1` rooms that lead to each other in a ring
 // but that no way of play reaches: each is reported with the rooms leading
 // to it.
-MemoryDisk Unreachable(int positions) {
-  MemoryDisk disk;
+ListedFolder Unreachable(int positions) {
+  testing::Files files;
   auto name = [positions](int i) { return "U" + std::to_string(1 + i % (positions - 1)); };
-  disk.Put("Start.wpd", testing::RoomText("Start FINISH", {}, "CROWN SKULL"));
+  files["Start.wpd"] = testing::RoomText("Start FINISH", {}, "CROWN SKULL");
   for (int i = 0; i < positions - 1; ++i) {
-    disk.Put(name(i) + ".wpd", testing::RoomText(name(i), {name(i + 1), name(i + positions - 2)}));
+    files[name(i) + ".wpd"] = testing::RoomText(name(i), {name(i + 1), name(i + positions - 2)});
   }
-  disk.Put("VelCFG.wpd", testing::ConfigText());
-  return disk;
+  files["VelCFG.wpd"] = testing::ConfigText();
+  return ListedFolder(files);
 }
 
 // Per position, a check should cost the same in a world of 1,000 and of
@@ -57,11 +97,8 @@ void Spread(benchmark::internal::Benchmark* b) {
 // One more check, counted: the most the heap holds while the world is read,
 // checked and its findings kept, beyond the bytes of the files themselves
 // (which the world holds a copy of), per position.
-void CountHeap(benchmark::State& state, MemoryDisk& disk, std::int64_t positions) {
-  std::int64_t file_bytes = 0;
-  for (const std::string& name : disk.List()) {
-    file_bytes += static_cast<std::int64_t>(disk.Get(name)->size());
-  }
+void CountHeap(benchmark::State& state, ListedFolder& disk, std::int64_t positions) {
+  const std::int64_t file_bytes = disk.bytes();
   bench::HeapCount::Start();
   {
     const World world = ReadWorld(disk);
@@ -79,7 +116,7 @@ void BM_CheckTheExampleWorld(benchmark::State& state) {
 BENCHMARK(BM_CheckTheExampleWorld)->Unit(benchmark::kMillisecond);
 
 void BM_CheckAGrid(benchmark::State& state) {
-  MemoryDisk disk = Grid(static_cast<int>(state.range(0)));
+  ListedFolder disk = Grid(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
   const std::int64_t rooms = state.range(0) * state.range(0);
   state.SetItemsProcessed(state.iterations() * rooms);
@@ -94,7 +131,7 @@ BENCHMARK(BM_CheckAGrid)->Arg(100)->Iterations(10)->Apply(Spread)->Unit(benchmar
 BENCHMARK(BM_CheckAGrid)->Arg(316)->Iterations(1)->Apply(Spread)->Unit(benchmark::kMillisecond);
 
 void BM_CheckUnreachable(benchmark::State& state) {
-  MemoryDisk disk = Unreachable(static_cast<int>(state.range(0)));
+  ListedFolder disk = Unreachable(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
   state.SetItemsProcessed(state.iterations() * state.range(0));  // positions
   CountHeap(state, disk, state.range(0));
