@@ -25,10 +25,10 @@ class Clock {
   virtual void Sleep(std::chrono::microseconds duration) = 0;
   // Waits for another program (one saving a file just now). A clock that
   // skips the game's own pauses, as a transcript's does, still waits here.
-  // During play a stop signal cuts the wait short. Once the run is ending
-  // (`ending`), the stop that ended it does not: the carried item is still
-  // to be put down, and only a further stop signal ends the wait, with
-  // InputStopped, as it ends the wait for the world's lock.
+  // A stop signal ends the wait with InputStopped, as it ends the wait for
+  // the world's lock: during play, one that has arrived; once the run is
+  // ending (`ending`), only one after the stop that ended it, since the
+  // carried item is still to be put down.
   virtual void WaitForOthers(std::chrono::microseconds duration, bool /*ending*/) {
     Sleep(duration);
   }

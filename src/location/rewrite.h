@@ -52,8 +52,8 @@ using LineChange = std::function<std::optional<std::string>(std::string_view lin
 // RoomRecord then holds that file's lines as read, with the change. The lock
 // is let go while the game waits for a file that is being saved, unless the
 // command holds it for longer (a TAKE that first puts down what is held).
-// Once the run is ending, a further stop signal ends that wait
-// (InputStopped).
+// A stop signal ends that wait (InputStopped) before anything is written;
+// once the run is ending, only a further one.
 RewriteResult RewriteLine(Game& g, LineNumber n, const LineChange& change);
 
 // As RewriteLine; a file that cannot be written ends the run as every failed

@@ -214,17 +214,19 @@ TEST(OrderlyEnd, AMoveNotYetLoadedFallsBackLikeAFailedMove) {
   EXPECT_EQ(h.Lines("VelCFG.wpd")[1], "Start");
 }
 
-// As the system clock does after a stop signal: a wait during play ends at
-// once, one in the ending takes its time. Time passes only in waits; after
+// As the system clock does with a stop signal: it ends a wait during play,
+// while one in the ending takes its time. Time passes only in waits; after
 // each, `waited` tells another program how far its saves have come.
 class StoppedRunClock : public FixedClock {
  public:
   bool stopped = false;
+  bool stop_in_next_wait = false;
   std::chrono::milliseconds elapsed{0};
   std::function<void(std::chrono::milliseconds)> waited;
 
   void WaitForOthers(std::chrono::microseconds duration, bool ending) override {
-    if (stopped && !ending) return;
+    stopped = stopped || std::exchange(stop_in_next_wait, false);
+    if (stopped && !ending) throw InputStopped{15};
     elapsed += std::chrono::duration_cast<std::chrono::milliseconds>(duration);
     if (waited) waited(elapsed);
   }
@@ -253,6 +255,7 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
     const char* room;  // where D lies afterwards; nullptr: nowhere
     const char* said = "";
     const char* report = "";
+    const char* typed = nullptr;  // the stop comes while this command waits
   } cases[] = {
       {"the player's room saved within a turn's wait",
        {{"Far.wpd", milliseconds(300)}},
@@ -278,6 +281,14 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
        143,
        "Start.wpd",
        "D could not be put down here; it lies at Start now."},
+      {"stopped while a DROP waits for the player's room",
+       {{"Far.wpd", milliseconds(300)}},
+       kNever,
+       143,
+       "Far.wpd",
+       "",
+       "",
+       "drop"},
       {"every room being saved for good, given up after half a minute each",
        {{"Start.wpd", kNever}, {"Mid.wpd", kNever}, {"Far.wpd", kNever}},
        kNever,
@@ -308,6 +319,10 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
         whole[room] = h.ReadFile(room);
         h.WriteFile(room, CutInsideLineEnd(whole[room]));
       }
+      if (c.typed) {
+        clock.stop_in_next_wait = true;
+        return c.typed;
+      }
       clock.stopped = true;
       throw InputStopped{15};
     };
@@ -321,6 +336,7 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
     EXPECT_EQ(testing::RunWholeGame(platform), c.exit_code) << h.console.Transcript();
     EXPECT_NE(h.console.Transcript().find(c.said), std::string::npos) << h.console.Transcript();
     EXPECT_EQ(h.console.failure_report, c.report);
+    EXPECT_EQ(h.console.Transcript().find("try again"), std::string::npos);
     EXPECT_EQ(testing::ItemCount(h.Snapshot(), "D"), c.room ? 1 : 0);
     for (const char* room : {"Start.wpd", "Mid.wpd", "Far.wpd"}) {
       SCOPED_TRACE(room);

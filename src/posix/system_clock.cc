@@ -49,11 +49,15 @@ void SystemClock::Sleep(std::chrono::microseconds duration) {
 }
 
 void SystemClock::WaitForOthers(std::chrono::microseconds duration, bool ending) {
-  if (!ending) return SystemClock::Sleep(duration);
-  // The signal that ended the run stays pending; only one after it counts.
+  // Looking again at once would take a file caught mid-save for a finished
+  // one; the stop ends the command instead, and the run ends in order.
+  // Once it is ending, the signal that ended it stays pending: only one
+  // after it counts.
   const int stops_before = StopSignalsReceived();
   bool stopped = false;
-  SleepUnlessStopped(duration, [&] { return stopped = StopSignalsReceived() != stops_before; });
+  SleepUnlessStopped(duration, [&] {
+    return stopped = ending ? StopSignalsReceived() != stops_before : PendingStopSignal() != 0;
+  });
   if (stopped) throw InputStopped{PendingStopSignal()};
 }
 

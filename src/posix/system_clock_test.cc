@@ -34,16 +34,22 @@ TEST(SystemClock, StopSignalCutsASleepShort) {
   ClearStopSignal();
 }
 
-// Once the run is ending after a stop signal, a wait for another program's
-// save takes its time although that signal stays pending; a further signal
-// ends it. During play the pending signal cuts it short.
+// A stop signal ends a wait for another program's save: during play at
+// once. Once the run is ending after it, the wait takes its time although
+// that signal stays pending, and only a further signal ends it.
 TEST(SystemClock, AWaitForOthersOutlastsTheStopThatEndedTheRunButNotAFurtherOne) {
   using std::chrono::steady_clock;
   InstallSignalHandling();
   SystemClock clock;
   kill(getpid(), SIGTERM);
   while (PendingStopSignal() != SIGTERM) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  clock.WaitForOthers(std::chrono::minutes(5), false);  // returns: cut short
+  std::optional<int> in_play;
+  try {
+    clock.WaitForOthers(std::chrono::minutes(5), false);
+  } catch (const InputStopped& stop) {
+    in_play = stop.signal;
+  }
+  EXPECT_EQ(in_play, SIGTERM);
 
   const auto start = steady_clock::now();
   clock.WaitForOthers(std::chrono::milliseconds(100), true);
