@@ -70,6 +70,7 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
     bool finished;                 // the editor finishes them a moment later
     const char* room;              // where D lies afterwards
     const char* said;              // on the screen at the end
+    const char* half = nullptr;    // a room written up to half way, finished last
   } cases[] = {
       {"every room half saved, finished a moment later",
        {"Far.wpd", "Start.wpd", "Mid.wpd"},
@@ -77,6 +78,14 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
        "Far.wpd",
        ""},
       {"the player's room half saved, finished a moment later", {"Far.wpd"}, true, "Far.wpd", ""},
+      // Start then looks like a short file that stays so unless the game
+      // waits between its looks: built on, it would lose its last lines.
+      {"the player's room and Start half saved, finished a moment later",
+       {"Far.wpd"},
+       true,
+       "Far.wpd",
+       "",
+       "Start.wpd"},
       {"the player's room stays half saved",
        {"Far.wpd"},
        false,
@@ -103,6 +112,8 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
     std::map<std::string, std::string> saved;
     for (const char* room : kRooms) saved[room] = ReadBytes(world / room);
     for (const char* room : c.cut) WriteInPlace(world / room, CutInsideLineEnd(saved[room]), 0);
+    const std::size_t half = c.half ? saved[c.half].size() / 2 : 0;
+    if (c.half) WriteInPlace(world / c.half, saved[c.half].substr(0, half), 0);
     game.Signal(SIGTERM);
     if (c.finished) {
       // Well within the time a turn waits for one file; the player's room first.
@@ -111,6 +122,7 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
         const std::size_t at = CutInsideLineEnd(saved[room]).size();
         WriteInPlace(world / room, saved[room].substr(at), at);
       }
+      if (c.half) WriteInPlace(world / c.half, saved[c.half].substr(half), half);
     }
     const ChildResult r = game.Wait(30s);
     ASSERT_FALSE(r.timed_out) << r.out;
