@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -9,9 +10,10 @@ namespace vellumark {
 namespace {
 
 constexpr std::size_t kLongestName = UINT16_MAX;
+constexpr std::size_t kLongestKey = UINT8_MAX;
 // How many entries ahead of its turn an entry's slot is fetched while a
 // listing is taken in: enough to keep several fetches from memory in flight.
-constexpr std::uint32_t kFetchAhead = 8;
+constexpr std::size_t kFetchAhead = 8;
 // Bytes of removed entries tolerated before the live ones are taken in anew.
 constexpr std::size_t kToleratedDeadBytes = 4096;
 
@@ -53,119 +55,160 @@ void NameIndex::Assign(const std::vector<std::string>& names) {
   End();
 }
 
+// The blocks of the last listing are filled again: a folder listed anew
+// touches no fresh memory.
 void NameIndex::Begin() {
-  bytes_.clear();
+  filling_ = 0;
+  used_bytes_ = 0;
   dead_bytes_ = 0;
-  entries_.clear();
-  free_.clear();
+  listed_ = 0;
   slots_.clear();
   keys_used_ = 0;
   count_ = 0;
 }
 
-// The keys first, one entry after another, while the names are at hand;
-// then, at the end, the table.
+// The entries first, one after another, while the names are at hand; then,
+// at the end, the table, sized once for all of them.
 void NameIndex::Take(std::string_view name) {
   if (name.size() > kLongestName) return;
   const std::optional<std::string> key = key_of_(name);
-  if (key) NewId(*key, name, Hash(*key));
+  if (key && NewId(*key, name, Hash(*key)) != kNone) ++listed_;
 }
 
 // Each entry's slot is fetched a few entries ahead of its turn: a large
 // folder's table does not fit the processor's caches, and taking the slots
-// in one by one would wait on memory at every entry.
+// in one by one would wait on memory at every entry. The entries are placed
+// in the order they were listed, so of two with one name the first stays.
 void NameIndex::End() {
-  Clear(entries_.size());
-  const auto listed = static_cast<std::uint32_t>(entries_.size());
+  Clear(listed_);
   const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t id = 0; id < listed; ++id) {
-    if (id + kFetchAhead < listed) {
-      __builtin_prefetch(&slots_[entries_[id + kFetchAhead].hash & mask]);
-    }
+  std::uint32_t waiting[kFetchAhead];
+  std::size_t seen = 0;
+  const auto take_in = [this](std::uint32_t id) {
     if (!Place(id)) Release(id);
+  };
+  for (std::size_t b = 0; b < filling_; ++b) {
+    const Block& block = blocks_[b];
+    for (std::uint32_t offset = 0; offset < block.used;) {
+      const auto& record =
+          *std::launder(reinterpret_cast<const Record*>(block.bytes.get() + offset));
+      __builtin_prefetch(&slots_[record.hash & mask]);
+      std::uint32_t& turn = waiting[seen % kFetchAhead];
+      if (seen >= kFetchAhead) take_in(turn);
+      turn = static_cast<std::uint32_t>(b * kUnitsPerBlock + offset / kUnit);
+      ++seen;
+      offset += static_cast<std::uint32_t>(EntryBytes(record.key_size, record.name_size));
+    }
   }
+  for (std::size_t i = seen > kFetchAhead ? seen - kFetchAhead : 0; i < seen; ++i) {
+    take_in(waiting[i % kFetchAhead]);
+  }
+  // What a larger folder needed before is given back.
+  blocks_.resize(filling_);
 }
 
 std::uint32_t NameIndex::NewId(std::string_view key, std::string_view entry, std::uint32_t hash) {
-  Entry record;
-  record.at = static_cast<std::uint32_t>(bytes_.size());
-  record.hash = hash;
-  record.key_size = static_cast<std::uint8_t>(key.size());
-  record.name_size = static_cast<std::uint16_t>(entry.size());
-  bytes_ += key;
-  bytes_ += entry;
-  if (!free_.empty()) {
-    const std::uint32_t id = free_.back();
-    free_.pop_back();
-    entries_[id] = record;
-    return id;
+  if (key.size() > kLongestKey || entry.size() > kLongestName) return kNone;
+  const std::size_t size = EntryBytes(key.size(), entry.size());
+  // An entry starts within a block's first kBlockBytes, so that its offset
+  // fits its id, and lies whole in the block.
+  const auto fits = [size](const Block& block) {
+    return block.used < kBlockBytes && block.used + size <= block.size;
+  };
+  if (filling_ == 0 || !fits(blocks_[filling_ - 1])) {
+    if (filling_ >= kNone / kUnitsPerBlock) return kNone;
+    if (filling_ == blocks_.size() || blocks_[filling_].size < size) {
+      Block block;
+      block.size = static_cast<std::uint32_t>(std::max(kBlockBytes, size));
+      block.bytes.reset(new char[block.size]);  // left unset: each entry writes its own
+      blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(filling_), std::move(block));
+    }
+    blocks_[filling_++].used = 0;
   }
-  entries_.push_back(record);
-  return static_cast<std::uint32_t>(entries_.size() - 1);
+  Block& block = blocks_[filling_ - 1];
+  const auto id = static_cast<std::uint32_t>((filling_ - 1) * kUnitsPerBlock + block.used / kUnit);
+  char* at = block.bytes.get() + block.used;
+  ::new (at) Record{kNone, hash, static_cast<std::uint16_t>(entry.size()),
+                    static_cast<std::uint8_t>(key.size()), false};
+  std::memcpy(at + sizeof(Record), key.data(), key.size());
+  std::memcpy(at + sizeof(Record) + key.size(), entry.data(), entry.size());
+  block.used += static_cast<std::uint32_t>(size);
+  used_bytes_ += size;
+  return id;
 }
 
 bool NameIndex::Place(std::uint32_t id) {
-  Entry& entry = entries_[id];
-  const std::size_t slot = Find(KeyAt(id), entry.hash);
+  Record& record = At(id);
+  const std::size_t slot = Find(KeyAt(id), record.hash);
   const std::uint32_t head = slots_[slot].head;
   const std::string_view name = NameAt(id);
-  for (std::uint32_t other = head; other != kNone; other = entries_[other].next) {
+  for (std::uint32_t other = head; other != kNone; other = At(other).next) {
     if (NameAt(other) == name) return false;
   }
-  entry.next = head;
-  entry.live = true;
-  slots_[slot] = {id, entry.hash};
+  record.next = head;
+  record.live = true;
+  slots_[slot] = {id, record.hash};
   if (head == kNone) ++keys_used_;
   ++count_;
   return true;
 }
 
-// An entry's bytes stay in the block until the next listing or compaction:
+// An entry's bytes stay in its block until the next listing or compaction:
 // the changes between listings are few.
 void NameIndex::Release(std::uint32_t id) {
-  Entry& entry = entries_[id];
-  entry.live = false;
-  entry.next = kNone;
-  dead_bytes_ += entry.key_size + entry.name_size;
-  free_.push_back(id);
+  Record& record = At(id);
+  record.live = false;
+  record.next = kNone;
+  dead_bytes_ += EntryBytes(record.key_size, record.name_size);
 }
 
 void NameIndex::Add(std::string_view key, std::string_view entry) {
   if (entry.size() > kLongestName) return;
   Grow(keys_used_ + 1);
   const std::uint32_t hash = Hash(key);
-  for (std::uint32_t id = slots_[Find(key, hash)].head; id != kNone; id = entries_[id].next) {
+  for (std::uint32_t id = slots_[Find(key, hash)].head; id != kNone; id = At(id).next) {
     if (NameAt(id) == entry) return;
   }
-  Place(NewId(key, entry, hash));
+  if (const std::uint32_t id = NewId(key, entry, hash); id != kNone) Place(id);
 }
 
 void NameIndex::Remove(std::string_view key, std::string_view entry) {
   if (slots_.empty()) return;
   const std::size_t slot = Find(key, Hash(key));
   std::uint32_t* link = &slots_[slot].head;
-  while (*link != kNone && NameAt(*link) != entry) link = &entries_[*link].next;
+  while (*link != kNone && NameAt(*link) != entry) link = &At(*link).next;
   if (*link == kNone) return;
   const std::uint32_t id = *link;
-  *link = entries_[id].next;
+  *link = At(id).next;
   Release(id);
   --count_;
   if (slots_[slot].head == kNone) Free(slot);
   CompactIfWasteful();
 }
 
+// Each key's entries move into fresh blocks in the order of its chain; the
+// table keeps its slots, which now name the moved entries.
 void NameIndex::CompactIfWasteful() {
-  if (dead_bytes_ <= kToleratedDeadBytes || dead_bytes_ * 2 <= bytes_.size()) return;
-  std::string bytes;
-  bytes.reserve(bytes_.size() - dead_bytes_);
-  for (Entry& entry : entries_) {
-    if (!entry.live) continue;
-    const std::size_t at = bytes.size();
-    bytes.append(bytes_, entry.at, entry.key_size + entry.name_size);
-    entry.at = static_cast<std::uint32_t>(at);
-  }
-  bytes_ = std::move(bytes);
+  if (dead_bytes_ <= kToleratedDeadBytes || dead_bytes_ * 2 <= used_bytes_) return;
+  const std::vector<Block> old = std::exchange(blocks_, {});
+  filling_ = 0;
+  used_bytes_ = 0;
   dead_bytes_ = 0;
+  for (Slot& slot : slots_) {
+    std::uint32_t* link = &slot.head;
+    for (std::uint32_t id = slot.head; id != kNone;) {
+      const char* from = BytesIn(old, id);
+      const Record record = *std::launder(reinterpret_cast<const Record*>(from));
+      const std::string_view key(from + sizeof(Record), record.key_size);
+      const std::string_view name(key.data() + key.size(), record.name_size);
+      // Never kNone: the live entries need fewer bytes than they held.
+      const std::uint32_t moved = NewId(key, name, record.hash);
+      At(moved).live = true;
+      *link = moved;
+      link = &At(moved).next;
+      id = record.next;
+    }
+  }
 }
 
 // Linear probing without tombstones: the slots after a freed one that

@@ -1,12 +1,14 @@
 // The folder's entries by match key, for the position store: each entry's
-// key and name side by side in one block of bytes, a small fixed record per
-// entry, and an open-addressing table of the keys, so a listing is taken in
-// in one pass into storage sized once, and each key finds its entries
+// small fixed record, key and name side by side in blocks that never move,
+// and an open-addressing table of the keys, so a listing is taken in in one
+// pass, touching each byte it keeps once, and each key finds its entries
 // without walking anything.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +39,7 @@ class NameIndex {
   template <typename Visit>
   void ForEach(std::string_view key, Visit visit) const {
     if (slots_.empty()) return;
-    for (std::uint32_t id = slots_[Find(key, Hash(key))].head; id != kNone;
-         id = entries_[id].next) {
+    for (std::uint32_t id = slots_[Find(key, Hash(key))].head; id != kNone; id = At(id).next) {
       visit(NameAt(id));
     }
   }
@@ -53,45 +54,72 @@ class NameIndex {
     std::uint32_t hash = 0;
   };
 
-  // An entry's key, then its name, at bytes_[at].
-  struct Entry {
-    std::uint32_t at = 0;
+  // Stands at the start of an entry, followed by its key, then its name.
+  struct Record {
     std::uint32_t next = kNone;  // the next entry of the same key
     std::uint32_t hash = 0;
     std::uint16_t name_size = 0;
-    std::uint8_t key_size = 0;  // a key is at most 45 bytes
+    std::uint8_t key_size = 0;
     bool live = false;
   };
 
+  // Entries are laid one after another in a block; a block of its own holds
+  // one that is larger than a block.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::uint32_t size = 0;
+    std::uint32_t used = 0;
+  };
+
+  // Where an entry lies: its block and its offset there, in units of the
+  // records' alignment.
+  static constexpr std::size_t kUnit = alignof(Record);
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::uint32_t kUnitsPerBlock = kBlockBytes / kUnit;
+
   static std::uint32_t Hash(std::string_view key);
+  static std::size_t EntryBytes(std::size_t key_size, std::size_t name_size) {
+    return (sizeof(Record) + key_size + name_size + kUnit - 1) / kUnit * kUnit;
+  }
+  static char* BytesIn(const std::vector<Block>& blocks, std::uint32_t id) {
+    return blocks[id / kUnitsPerBlock].bytes.get() + std::size_t{id % kUnitsPerBlock} * kUnit;
+  }
+  char* BytesAt(std::uint32_t id) const { return BytesIn(blocks_, id); }
+  Record& At(std::uint32_t id) const {
+    return *std::launder(reinterpret_cast<Record*>(BytesAt(id)));
+  }
+  std::string_view KeyAt(std::uint32_t id) const {
+    return std::string_view(BytesAt(id) + sizeof(Record), At(id).key_size);
+  }
+  std::string_view NameAt(std::uint32_t id) const {
+    const Record& record = At(id);
+    return std::string_view(BytesAt(id) + sizeof(Record) + record.key_size, record.name_size);
+  }
   // The slot of `key`, or the free slot where it belongs.
   std::size_t Find(std::string_view key, std::uint32_t hash) const;
   // An empty table with room for `keys` at most half full.
   void Clear(std::size_t keys);
   // Room for `keys` at most half full, keeping what the table holds.
   void Grow(std::size_t keys);
-  // Puts the entry `id` (with its key and hash already stored) under its key;
-  // false, and nothing changes, when the key already holds that name.
+  // Puts the entry `id` under its key; false, and nothing changes, when the
+  // key already holds that name.
   bool Place(std::uint32_t id);
+  // Lays down a new entry, not yet findable; kNone when no room is left.
   std::uint32_t NewId(std::string_view key, std::string_view entry, std::uint32_t hash);
   void Release(std::uint32_t id);
-  std::string_view KeyAt(std::uint32_t id) const {
-    return std::string_view(bytes_).substr(entries_[id].at, entries_[id].key_size);
-  }
-  std::string_view NameAt(std::uint32_t id) const {
-    const Entry& entry = entries_[id];
-    return std::string_view(bytes_).substr(entry.at + entry.key_size, entry.name_size);
-  }
   void Free(std::size_t slot);
-  // Moves the live entries' bytes together once removed ones hold most of them.
+  // Moves the live entries together once removed ones hold most of the bytes.
   void CompactIfWasteful();
 
   KeyOf key_of_;
-  std::string bytes_;
-  std::size_t dead_bytes_ = 0;  // of removed entries, until the next listing
-  std::vector<Entry> entries_;  // by entry id
-  std::vector<std::uint32_t> free_;
-  std::vector<Slot> slots_;  // a power of two of them
+  // Blocks [0, filling_) hold entries; the rest are kept from an earlier
+  // listing for the next to fill.
+  std::vector<Block> blocks_;
+  std::size_t filling_ = 0;
+  std::size_t used_bytes_ = 0;  // of all entries laid down since the last listing
+  std::size_t dead_bytes_ = 0;  // of removed entries among them
+  std::size_t listed_ = 0;      // entries taken in since the listing began
+  std::vector<Slot> slots_;     // a power of two of them
   std::size_t keys_used_ = 0;
   std::size_t count_ = 0;
 };

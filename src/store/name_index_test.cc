@@ -35,14 +35,19 @@ void ExpectSame(const NameIndex& index, const Model& model, const std::vector<st
   EXPECT_EQ(index.size(), count);
 }
 
-// Whatever the order of listings, additions and removals, every key finds
-// exactly the entries a plain map of sets holds.
-TEST(NameIndex, HoldsWhatAPlainMapHolds) {
-  std::mt19937 random(26);
+std::vector<std::string> AllKeys() {
   std::vector<std::string> keys;
   for (char a = 'A'; a <= 'Z'; ++a) {
     for (char b = 'A'; b <= 'Z'; ++b) keys.push_back(std::string{a, b});
   }
+  return keys;
+}
+
+// Whatever the order of listings, additions and removals, every key finds
+// exactly the entries a plain map of sets holds.
+TEST(NameIndex, HoldsWhatAPlainMapHolds) {
+  std::mt19937 random(26);
+  const std::vector<std::string> keys = AllKeys();
   auto some_entry = [&] {
     std::string entry = keys[random() % keys.size()];
     if (random() % 2) entry[0] = static_cast<char>(std::tolower(entry[0]));
@@ -104,6 +109,34 @@ TEST(NameIndex, ChurnBetweenListingsKeepsWhatStays) {
   index.ForEach("CD", [&](std::string_view entry) { got.emplace(entry); });
   EXPECT_EQ(got, std::set<std::string>{"CD-stays"});
   EXPECT_EQ(index.size(), 3u);
+}
+
+// Listings large and small one after another in the same index, with names
+// of every length it keeps: each finds exactly what it listed, however the
+// storage of the listings before it was laid out.
+TEST(NameIndex, EachListingHoldsWhatItListedWhateverCameBefore) {
+  const std::vector<std::string> keys = AllKeys();
+  const std::string longest = "AB" + std::string(65533, 'x');   // 65,535 bytes: kept
+  const std::string too_long = "AB" + std::string(65534, 'y');  // left out
+  std::mt19937 random(26);
+  NameIndex index(&TwoLetterKey);
+  int round = 0;
+  for (int size : {20000, 3, 70000, 0, 5000, 20000}) {
+    std::vector<std::string> listing{too_long};
+    Model model;
+    for (int i = 0; i < size; ++i) {
+      std::string entry = keys[random() % keys.size()] + std::to_string(i);
+      model[entry.substr(0, 2)].insert(entry);
+      listing.push_back(std::move(entry));
+    }
+    if (round++ % 2 == 0) {
+      listing.push_back(longest);
+      model["AB"].insert(longest);
+    }
+    std::shuffle(listing.begin(), listing.end(), random);
+    index.Assign(listing);
+    ExpectSame(index, model, keys);
+  }
 }
 
 TEST(NameIndex, AnEmptyIndexFindsNothing) {
