@@ -335,8 +335,8 @@ void PutDownAtEnd(Game& g) {
     const std::vector<std::string> places = PlacesAfterHere(g);
     // A file that another program was saving all the while takes the item
     // once it is saved: those are tried again, in the same order, until one
-    // takes it, for about half a minute each (every round waits for each as
-    // a turn does), or until a further stop signal ends the waiting.
+    // takes it, for about half a minute in all (each try waits for its file
+    // as a turn does), or until a further stop signal ends the waiting.
     const auto being_saved = [](const PutDownResult& put) {
       return put.drop == Drop::kRefused && put.why == Refusal::kKeepsChanging;
     };
@@ -364,18 +364,18 @@ void PutDownAtEnd(Game& g) {
     for (const std::string& place : places) {
       if ((placed = put_at(place))) break;
     }
-    constexpr int kRoundsWhileSaved = 60;
-    for (int round_number = 1; !placed && !again.empty() && round_number <= kRoundsWhileSaved;
-         ++round_number) {
+    constexpr int kTriesWhileSaved = 60;
+    int tries_left = kTriesWhileSaved;
+    for (bool told = false; !placed && !again.empty() && tries_left > 0; told = true) {
       const std::vector<std::string> round = std::exchange(again, {});
-      if (round_number == 1) {
+      if (!told) {
         const std::string file = g.store.Resolve(round.front()).value_or(round.front());
         WriteLn(
             g, "Another program is saving " + file + "; waiting to put down " + item.str() + "...");
         g.con.Flush();
       }
       for (const std::string& place : round) {
-        if ((placed = put_at(place))) break;
+        if (tries_left-- == 0 || (placed = put_at(place))) break;
       }
     }
   } catch (const InputStopped&) {

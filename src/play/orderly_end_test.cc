@@ -289,7 +289,7 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
        "",
        "",
        "drop"},
-      {"every room being saved for good, given up after half a minute each",
+      {"every room being saved for good, given up after about half a minute of waiting",
        {{"Start.wpd", kNever}, {"Mid.wpd", kNever}, {"Far.wpd", kNever}},
        kNever,
        4,
@@ -337,6 +337,7 @@ TEST(OrderlyEnd, AStoppedRunWaitsForRoomsBeingSavedToPutTheItemDown) {
     EXPECT_NE(h.console.Transcript().find(c.said), std::string::npos) << h.console.Transcript();
     EXPECT_EQ(h.console.failure_report, c.report);
     EXPECT_EQ(h.console.Transcript().find("try again"), std::string::npos);
+    EXPECT_LE(clock.elapsed, std::chrono::seconds(40));
     EXPECT_EQ(testing::ItemCount(h.Snapshot(), "D"), c.room ? 1 : 0);
     for (const char* room : {"Start.wpd", "Mid.wpd", "Far.wpd"}) {
       SCOPED_TRACE(room);
