@@ -375,22 +375,34 @@
   // The widget draws fastest with WebGL on a graphics processor. Without
   // one, WebGL is drawn in software by the processor, which costs it more
   // than the widget's own rows of elements; these draw too without WebGL,
-  // and once its context is lost (a GPU reset, too many contexts).
+  // and once its context is lost (a GPU reset, too many contexts). Setting
+  // WebGL up can take a good part of a second in software, so the rows
+  // draw the first screen and the choice is made once the game waits for
+  // its first command.
+  let renderer = null;  // 'webgl' or 'dom' once chosen
   const drawnInSoftware = (gl) => {
     const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
     const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
     return /swiftshader|llvmpipe|softpipe|software/i.test(name);
   };
-  try {
-    const webgl = new WebglAddon();
-    webgl.onContextLoss(() => webgl.dispose());
-    term.loadAddon(webgl);
-    // Its context is that of the one canvas on the screen that has one
-    // (asked again, a canvas hands back the context it has).
-    const contexts = [...term.element.querySelectorAll('.xterm-screen canvas')]
-      .map((canvas) => canvas.getContext('webgl2')).filter(Boolean);
-    if (contexts.some(drawnInSoftware)) webgl.dispose();
-  } catch (e) { /* drawn as elements */ }
+  function chooseRenderer() {
+    renderer = 'dom';
+    try {
+      const webgl = new WebglAddon();
+      webgl.onContextLoss(() => {
+        webgl.dispose();
+        renderer = 'dom';
+      });
+      term.loadAddon(webgl);
+      // Its context is that of the one canvas on the screen that has one
+      // (asked again, a canvas hands back the context it has).
+      const contexts = [...term.element.querySelectorAll('.xterm-screen canvas')]
+        .map((canvas) => canvas.getContext('webgl2')).filter(Boolean);
+      if (contexts.length && !contexts.some(drawnInSoftware)) renderer = 'webgl';
+      else webgl.dispose();
+    } catch (e) { /* drawn as elements */ }
+  }
+  const whenIdle = window.requestIdleCallback || ((then) => setTimeout(then, 0));
   // The widget draws its scroll bar over its right edge: the element is made
   // wider than the 80 columns by the bar, so it stands beside them.
   const SCROLL_BAR = 14;
@@ -803,7 +815,10 @@
     },
     firstPrompt: () => {
       if (window.vellumark.firstPromptMs !== null) return;
-      show(new Uint8Array(0), () => { window.vellumark.firstPromptMs = performance.now(); });
+      show(new Uint8Array(0), () => {
+        window.vellumark.firstPromptMs = performance.now();
+        whenIdle(chooseRenderer, { timeout: 500 });
+      });
     },
   };
 
@@ -812,9 +827,12 @@
     term,
     firstOutputMs: null,  // the title line reached the widget
     firstPromptMs: null,  // the game waits for its first command line
-    // The game waits for the player and has read everything typed.
+    renderer: () => renderer,  // what draws the screen: null until chosen, 'webgl' or 'dom'
+    // The game waits for the player and has read everything typed (and
+    // once it has waited for a command, the screen's renderer is chosen).
     idle: () => keys.length === 0 && events.length === 0 && pendingWrites === 0 &&
-                 unsaved.size === 0 && (blocked || ended),
+                 unsaved.size === 0 && (blocked || ended) &&
+                 (renderer !== null || window.vellumark.firstPromptMs === null),
     ended: () => ended,
     files: () => new Map(files),
     // Every change handed to the browser's storage is confirmed.

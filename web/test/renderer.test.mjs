@@ -45,7 +45,7 @@ function hideRendererName() {
 const drawing = (page) => page.evaluate(() => {
   const webgl = [...document.querySelectorAll('#screen canvas')].some((c) => c.getContext('webgl2'));
   const rows = [...document.querySelectorAll('.xterm-rows > div')].map((r) => r.textContent.trimEnd());
-  return { webgl, rows };
+  return { webgl, rows, chosen: window.vellumark.renderer() };
 });
 
 test('where WebGL is drawn in software, the screen is drawn as rows of elements', async () => {
@@ -54,7 +54,7 @@ test('where WebGL is drawn in software, the screen is drawn as rows of elements'
                'the browser has WebGL');
   await typeLine(page, 'n');
   const drawn = await drawing(page);
-  assert.equal(drawn.webgl, false);
+  assert.deepEqual([drawn.webgl, drawn.chosen], [false, 'dom']);
   assert.ok(drawn.rows.some((r) => r.startsWith('You are in a dusty garage')), drawn.rows.join('\n'));
   assert.deepEqual(errors, []);
   await ctx.close();
@@ -64,7 +64,7 @@ test('with a graphics processor WebGL draws, and a lost context gives the rows b
   const { ctx, page, errors } = await openGame(browser, file, { args: '/PDRIVEWAY', first: hideRendererName });
   await typeLine(page, 'n');
   const drawn = await drawing(page);
-  assert.equal(drawn.webgl, true, 'drawn with WebGL');
+  assert.deepEqual([drawn.webgl, drawn.chosen], [true, 'webgl'], 'drawn with WebGL');
   assert.deepEqual(drawn.rows, [], 'no rows of elements');
   assert.ok((await screenRows(page)).some((r) => r.startsWith('You are in a dusty garage')));
 
@@ -77,7 +77,7 @@ test('with a graphics processor WebGL draws, and a lost context gives the rows b
   });
   await waitUntil(page, () => document.querySelectorAll('.xterm-rows > div').length === 25);
   const after = await drawing(page);
-  assert.equal(after.webgl, false);
+  assert.deepEqual([after.webgl, after.chosen], [false, 'dom']);
   assert.ok(after.rows.some((r) => r.startsWith('You are in a dusty garage')), after.rows.join('\n'));
   await typeLine(page, 's');
   const moved = await drawing(page);
