@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "files/config.h"
@@ -558,23 +557,25 @@ class Checker {
     // Who leads to each unreached position: the ways sorted by where they lead.
     std::sort(ways_.begin(), ways_.end());
     auto way = ways_.begin();
+    std::vector<std::string> from;  // the names leading to one position, in order, each once
     for (const PositionFile& file : world_.positions) {
       const std::uint32_t here = IndexOf(file);
       const bool reached = reach.positions[here];
-      std::set<std::string> from;
+      from.clear();
       for (; way != ways_.end() && way->first <= here; ++way) {
         if (!reached && way->first == here) {
-          from.insert(DisplayName(world_.positions[way->second].entry));
+          from.push_back(DisplayName(world_.positions[way->second].entry));
         }
       }
       if (reached) continue;
+      std::sort(from.begin(), from.end());
+      from.erase(std::unique(from.begin(), from.end()), from.end());
       std::string text =
           "no way of play leads here from Start (exits, READ, keyword, diagonal, LOOK and "
           "BACK links, GO HOME, XYZZY, PLUGH, cursing and prayer)";
       if (!from.empty()) {
-        text += "; only " + JoinedAnd(std::vector<std::string>(from.begin(), from.end())) +
-                (from.size() == 1 ? " leads" : " lead") + " here, and play does not reach " +
-                (from.size() == 1 ? "it" : "them") + " either";
+        text += "; only " + JoinedAnd(from) + (from.size() == 1 ? " leads" : " lead") +
+                " here, and play does not reach " + (from.size() == 1 ? "it" : "them") + " either";
       }
       Add(file.entry, 1, Severity::kWarning, text);
     }
