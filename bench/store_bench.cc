@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "heap_count.h"
 #include "host/clock.h"
 #include "host/disk.h"
 #include "host/program_runner.h"
@@ -88,11 +89,15 @@ struct Player {
   Game game;
 };
 
-// Names spread over the folder, in lower case so matching has work to do.
+// The positions a game visits: as many in a folder of 100,000 files as in
+// one of 100, spread over the folder, so that what grows is the folder
+// alone and not also the files the kernel keeps at hand. In lower case so
+// matching has work to do.
 std::vector<std::string> Names(long count, bool present) {
+  constexpr long kVisited = 100;
   std::vector<std::string> names;
-  for (long i = 0; i < 1000; ++i) {
-    std::string name = RoomName((i * 7919) % count);
+  for (long i = 0; i < kVisited; ++i) {
+    std::string name = RoomName((i * 37) % kVisited * (count / kVisited));
     name[0] = present ? 'r' : 'q';
     names.push_back(name);
   }
@@ -219,14 +224,24 @@ void BM_OpenReadCloseFloor(benchmark::State& state) {
 }
 
 // For comparison: what every load would cost if the store listed the folder.
+// The first listing of a run, into fresh memory; its counter is the heap the
+// store holds at its peak, per entry.
 void BM_FolderListing(benchmark::State& state) {
   const World& world = WorldOf(state.range(0));
   auto disk = MakeRealDisk(world.path().string());
+  std::int64_t peak = 0;
   for (auto _ : state) {
-    PositionStore store(*disk);
-    benchmark::DoNotOptimize(store.Resolve("q000000.wpd"));
+    bench::HeapCount::Start();
+    {
+      PositionStore store(*disk);
+      benchmark::DoNotOptimize(store.Resolve("q000000.wpd"));
+    }
+    bench::HeapCount::Stop();
+    peak = std::max(peak, bench::HeapCount::Peak());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));  // entries
+  state.counters["heap_per_entry"] =
+      static_cast<double>(peak) / static_cast<double>(state.range(0));
 }
 
 // Without a watch another program's change costs one listing at the next
