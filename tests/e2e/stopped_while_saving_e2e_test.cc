@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -53,6 +54,20 @@ void WriteInPlace(const fs::path& file, const std::string& bytes, std::size_t at
   ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)),
             static_cast<ssize_t>(bytes.size()));
   ::close(fd);
+}
+
+// A game in a fresh world that has taken D and waits at its next prompt,
+// or none if it never got there.
+std::unique_ptr<Child> StartHoldingD(const fs::path& world) {
+  MakeWorld(world);
+  ChildOptions options;
+  options.folder = world;
+  options.keep_input_open = true;
+  auto game = std::make_unique<Child>(options);
+  game->Write("take d\n");
+  if (game->WaitForOccurrences(kPrompt, 2)) return game;
+  ADD_FAILURE() << game->out();
+  return nullptr;
 }
 
 // Still running, without reaping it.
@@ -101,13 +116,9 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
     SCOPED_TRACE(c.what);
     TempDir dir;
     const fs::path& world = dir.path();
-    MakeWorld(world);
-    ChildOptions options;
-    options.folder = world;
-    options.keep_input_open = true;
-    Child game(options);
-    game.Write("take d\n");
-    ASSERT_TRUE(game.WaitForOccurrences(kPrompt, 2)) << game.out();
+    const std::unique_ptr<Child> started = StartHoldingD(world);
+    ASSERT_TRUE(started);
+    Child& game = *started;
 
     std::map<std::string, std::string> saved;
     for (const char* room : kRooms) saved[room] = ReadBytes(world / room);
@@ -159,13 +170,9 @@ TEST(StoppedWhileSaving, TheEndWaitsForHalfSavedRoomsAndPutsTheItemDownWhereTheP
 TEST(StoppedWhileSaving, ASecondSignalEndsTheWaitForRoomsThatStayHalfSaved) {
   TempDir dir;
   const fs::path& world = dir.path();
-  MakeWorld(world);
-  ChildOptions options;
-  options.folder = world;
-  options.keep_input_open = true;
-  Child game(options);
-  game.Write("take d\n");
-  ASSERT_TRUE(game.WaitForOccurrences(kPrompt, 2)) << game.out();
+  const std::unique_ptr<Child> started = StartHoldingD(world);
+  ASSERT_TRUE(started);
+  Child& game = *started;
   std::map<std::string, std::string> cut;
   for (const char* room : kRooms) {
     cut[room] = CutInsideLineEnd(ReadBytes(world / room));
