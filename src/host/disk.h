@@ -121,6 +121,9 @@ class Disk {
   // them, as a watch on the folder saw them; a disk that cannot watch its
   // folder says so (`watched` false), as this default does.
   virtual FolderChanges Changes() { return {}; }
+  // The watch is needed no more: it is taken down now, and changes show in
+  // Generation() and Settled() from here on.
+  virtual void StopWatching() {}
   // Opens an entry for reading; nullptr when it does not exist or cannot be read.
   virtual std::unique_ptr<ByteSource> OpenRead(const std::string& name) = 0;
   // Replaces (or creates) an entry with `content` so that at every moment the
@@ -153,6 +156,7 @@ class ForwardingDisk : public Disk {
   std::uint64_t Generation() override { return below_.Generation(); }
   bool Settled() override { return below_.Settled(); }
   FolderChanges Changes() override { return below_.Changes(); }
+  void StopWatching() override { below_.StopWatching(); }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     return below_.OpenRead(name);
   }

@@ -37,6 +37,7 @@ std::string TwoDigits(int n) {
   FluteTune(g);
   g.con.TextColor(2);
   PlayLoop(g);
+  g.store.StopWatching();
   PutConfig(g);
   MakeLogFile(g);
   EndShowUsage(g);

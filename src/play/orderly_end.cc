@@ -19,6 +19,7 @@ void OrderlyEnd(Game& g, int) {
   // file.
   LoadCurrentLocation(g);
   PutDownAtEnd(g);
+  g.store.StopWatching();
   PutConfig(g);
   MakeLogFile(g);
 }

@@ -40,13 +40,13 @@ std::unique_ptr<FolderWatch> FolderWatch::Start(int dir_fd, const std::string& f
   struct stat opened, watched;
   // The watch must be on the folder this disk opened, not on one that was
   // put in its place since.
-  if (::inotify_add_watch(fd, folder.c_str(), kEvents) < 0 || ::fstat(dir_fd, &opened) != 0 ||
-      ::stat(folder.c_str(), &watched) != 0 || opened.st_dev != watched.st_dev ||
-      opened.st_ino != watched.st_ino) {
+  const int wd = ::inotify_add_watch(fd, folder.c_str(), kEvents);
+  if (wd < 0 || ::fstat(dir_fd, &opened) != 0 || ::stat(folder.c_str(), &watched) != 0 ||
+      opened.st_dev != watched.st_dev || opened.st_ino != watched.st_ino) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FolderWatch>(new FolderWatch(fd, dir_fd, std::move(ignored_prefix)));
+  return std::unique_ptr<FolderWatch>(new FolderWatch(fd, wd, dir_fd, std::move(ignored_prefix)));
 }
 
 FolderWatch::~FolderWatch() { Stop(); }
@@ -56,9 +56,16 @@ void FolderWatch::Stop() {
   fd_ = -1;
 }
 
+void FolderWatch::Remove() {
+  if (fd_ < 0 || removed_) return;
+  // Its last event (IN_IGNORED) is never read: the instance is only closed.
+  ::inotify_rm_watch(fd_, wd_);
+  removed_ = true;
+}
+
 FolderChanges FolderWatch::Changes() {
   FolderChanges changes;
-  if (fd_ < 0) return changes;
+  if (fd_ < 0 || removed_) return changes;
   std::vector<std::string> names;
   alignas(inotify_event) char buffer[16384];
   for (;;) {

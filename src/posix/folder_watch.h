@@ -28,12 +28,20 @@ class FolderWatch {
   // unmounted) or cannot be read, `watched` is false from then on.
   FolderChanges Changes();
 
+  // Takes the watch off the folder; `watched` is false from then on. The
+  // kernel frees a watch after a wait of some milliseconds, which closing
+  // the watch would sit through: removed early, it is freed meanwhile, and
+  // the close at the end finds little or nothing left to wait for.
+  void Remove();
+
  private:
-  FolderWatch(int fd, int dir_fd, std::string ignored_prefix)
-      : fd_(fd), dir_fd_(dir_fd), ignored_prefix_(std::move(ignored_prefix)) {}
+  FolderWatch(int fd, int wd, int dir_fd, std::string ignored_prefix)
+      : fd_(fd), wd_(wd), dir_fd_(dir_fd), ignored_prefix_(std::move(ignored_prefix)) {}
   void Stop();
 
   int fd_;
+  int wd_;
+  bool removed_ = false;
   int dir_fd_;
   std::string ignored_prefix_;
 };

@@ -27,6 +27,7 @@ class CountingDisk : public Disk {
   std::uint64_t Generation() override { return disk_->Generation(); }
   bool Settled() override { return disk_->Settled(); }
   FolderChanges Changes() override { return disk_->Changes(); }
+  void StopWatching() override { disk_->StopWatching(); }
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     return disk_->OpenRead(name);
   }
@@ -80,6 +81,30 @@ TEST_F(FolderWatchTest, ChangesMadeByOthersShowAtOnceWithoutAListing) {
   EXPECT_EQ(store.Resolve("LANE.wpd"), "Lane.wpd");
   EXPECT_EQ(disk.listings, listings);
   EXPECT_FALSE(disk.Settled());
+}
+
+// The run's last writes come after the watch is taken down: the files that
+// match are found without a listing, and what others change from then on
+// still shows, through the folder's timestamps.
+TEST_F(FolderWatchTest, AfterTheWatchComesDownTheLastWritesNeedNoListing) {
+  Write(dir.path() / "VelCFG.wpd");
+  Write(dir.path() / "VelLOG.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  Write(dir.path() / "Cellar.wpd");  // seen by the watch only
+  const int listings = disk.listings;
+  store.StopWatching();
+  EXPECT_FALSE(disk.Changes().watched);
+  EXPECT_EQ(store.Resolve("CELLAR.wpd"), "Cellar.wpd");
+  ASSERT_TRUE(store.Replace("VelCFG.wpd", "2"));
+  EXPECT_NE(store.OpenRead("VelLOG.wpd"), nullptr);
+  ASSERT_TRUE(store.Append("VelLOG.wpd", "record"));
+  EXPECT_EQ(disk.listings, listings);
+  Write(dir.path() / "Attic.wpd");
+  EXPECT_EQ(store.Resolve("attic.wpd"), "Attic.wpd");
+  fs::remove(dir.path() / "Road.wpd");
+  EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+  std::ifstream log(dir.path() / "VelLOG.wpd", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "xrecord");
 }
 
 // More changes between two lookups than the kernel queues for the watch:

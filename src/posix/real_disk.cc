@@ -207,6 +207,15 @@ class RealDisk : public Disk {
     return changes;
   }
 
+  void StopWatching() override {
+    if (!watch_) return;
+    watch_->Remove();
+    // Nothing tells of changes to what the last listing showed any more.
+    unsure_.clear();
+    listed_ = false;
+    types_watched_ = false;
+  }
+
   std::unique_ptr<ByteSource> OpenRead(const std::string& name) override {
     const bool fresh = std::exchange(types_fresh_, false);
     const bool known = fresh && listed_ && !unsure_.contains(name);

@@ -149,6 +149,18 @@ std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) 
   return entry ? disk_.OpenRead(*entry) : nullptr;
 }
 
+void PositionStore::StopWatching() {
+  if (watched_ && indexed_) {
+    // Read before the watch's last events: a change after that moment shows
+    // as a new generation.
+    const std::uint64_t generation = disk_.Generation();
+    Refresh(false);
+    generation_ = generation;
+  }
+  watched_ = false;
+  disk_.StopWatching();
+}
+
 std::string PositionStore::NewEntryName(std::string_view file_name) const {
   const NameParts parts = Split(file_name);
   std::string name(Field(parts.name, 8));

@@ -48,6 +48,12 @@ class PositionStore {
   // that matches keeps every byte.
   Created Create(std::string_view file_name, std::string_view content);
 
+  // The run has made its last move: the disk's watch is taken down, so that
+  // the kernel frees it while the last files are written instead of when
+  // the run ends. What the watch saw until now is kept; later changes show
+  // in the folder's generation, as on a disk without a watch.
+  void StopWatching();
+
  private:
   // Brings the index up to date with the folder (`force`: without a watch,
   // list it anyway).
