@@ -354,6 +354,108 @@
       redraw.call(renderService, start, end, columnSelectMode);
     };
   }
+  // The widget's rows of elements rebuild every row they are asked to draw,
+  // and a scroll asks for all of them. The game scrolls each screen it
+  // clears into the scrollback and draws the next one, which mostly shows
+  // what the rows showed before (the same room, the same blank rows): a row
+  // whose cells are those it drew last time keeps its elements, and only
+  // the rows that changed are built, styled and laid out again. The row of
+  // the cursor, and the row it left, are always drawn (the cursor's blink
+  // starts anew after output, as it did). Whatever the cells alone do not
+  // tell (a selection, decorations, joined characters, characters
+  // combined from several, extended attributes) draws every row as before,
+  // and so does a change of options, colours or size, or a row whose
+  // elements someone else replaced. A widget without these insides draws
+  // as it always did.
+  function drawChangedRowsOnly() {
+    const core = term._core;
+    const renderService = core && core._renderService;
+    if (!renderService || typeof renderService.setRenderer !== 'function') return;
+    const shown = new Map();  // row element -> what it shows: { data, length, cursor, first, count }
+    const forgetAll = () => shown.clear();
+    const options = core.optionsService;
+    if (!options || typeof options.onOptionChange !== 'function') return;
+    options.onOptionChange(forgetAll);
+    const theme = core._themeService;
+    if (theme && typeof theme.onChangeColors === 'function') theme.onChangeColors(forgetAll);
+
+    const wrap = (renderer) => {
+      const draw = renderer && renderer.renderRows;
+      const rows = renderer && renderer._rowElements;
+      const factory = renderer && renderer._rowFactory;
+      if (typeof draw !== 'function' || !Array.isArray(rows) || !factory || renderer.vellumarkWrapped) return;
+      renderer.vellumarkWrapped = true;
+      for (const name of ['clear', 'handleResize', 'handleCharSizeChanged', 'handleDevicePixelRatioChange']) {
+        const method = renderer[name];
+        if (typeof method !== 'function') continue;
+        renderer[name] = function (...args) {
+          forgetAll();
+          return method.apply(this, args);
+        };
+      }
+      const plain = () => {
+        const selected = factory._selectionStart && factory._selectionEnd &&
+          (factory._selectionStart[0] !== factory._selectionEnd[0] ||
+           factory._selectionStart[1] !== factory._selectionEnd[1]);
+        const joiners = factory._characterJoinerService && factory._characterJoinerService._characterJoiners;
+        const decorations = factory._decorationService && factory._decorationService.decorations;
+        return !selected && Array.isArray(joiners) && joiners.length === 0 &&
+               !!decorations && decorations.next().done;
+      };
+      const cellsOf = (line) => {
+        const data = line && line._data;
+        if (!(data instanceof Uint32Array) || !(line.length * 3 <= data.length)) return null;
+        for (const _ in line._combined) return null;
+        for (const _ in line._extendedAttrs) return null;
+        return data.subarray(0, line.length * 3);
+      };
+      const same = (was, cells) => {
+        if (!was || !cells || was.data.length !== cells.length) return false;
+        for (let i = 0; i < cells.length; ++i) if (was.data[i] !== cells[i]) return false;
+        return true;
+      };
+      renderer.renderRows = function (start, end) {
+        const buffer = core._bufferService && core._bufferService.buffer;
+        if (!buffer || !plain()) {
+          forgetAll();
+          return draw.call(this, start, end);
+        }
+        const cursorRow = buffer.ybase + buffer.y - buffer.ydisp;
+        const stale = [];
+        for (let y = start; y <= end; ++y) {
+          const element = rows[y];
+          const cells = cellsOf(buffer.lines.get(y + buffer.ydisp));
+          const was = element && shown.get(element);
+          const kept = y !== cursorRow && was && !was.cursor && same(was, cells) &&
+                       element.firstChild === was.first && element.childNodes.length === was.count;
+          if (!kept) stale.push([y, element, cells]);
+        }
+        // Drawn in runs of neighbouring rows, as the widget asked.
+        for (let i = 0; i < stale.length;) {
+          let j = i;
+          while (j + 1 < stale.length && stale[j + 1][0] === stale[j][0] + 1) ++j;
+          draw.call(this, stale[i][0], stale[j][0]);
+          i = j + 1;
+        }
+        for (const [y, element, cells] of stale) {
+          if (!element) continue;
+          if (!cells) {
+            shown.delete(element);
+            continue;
+          }
+          shown.set(element, { data: cells.slice(), cursor: y === cursorRow,
+                               first: element.firstChild, count: element.childNodes.length });
+        }
+      };
+    };
+    wrap(renderService._renderer && renderService._renderer.value);
+    const setRenderer = renderService.setRenderer;
+    renderService.setRenderer = function (renderer) {
+      forgetAll();
+      wrap(renderer);
+      return setRenderer.call(this, renderer);
+    };
+  }
   // The widget's script is unpacked with the game; a page that cannot
   // unpack it says why, as it does for the game.
   let widget;
@@ -372,6 +474,7 @@
   const screenBox = $('screen');
   term.open(screenBox);
   skipSelectionRedraws();
+  drawChangedRowsOnly();
   // The widget draws fastest with WebGL on a graphics processor. Without
   // one, WebGL is drawn in software by the processor, which costs it more
   // than the widget's own rows of elements; these draw too without WebGL,

@@ -106,3 +106,91 @@ test('a selection is drawn, moves with a scrolling turn, and is taken away', asy
   assert.equal((await shown()).drawn, null, 'taken away');
   await ctx.close();
 });
+
+// Each row of elements as the widget shows it now: its markup.
+const rowsMarkup = (page) => page.evaluate(async () => {
+  for (let i = 0; i < 2; ++i) await new Promise(requestAnimationFrame);
+  return [...document.querySelectorAll('.xterm-rows > div')].map((row) => row.innerHTML);
+});
+// The same rows drawn afresh: the widget is given a new renderer of rows,
+// which draws every row from nothing.
+async function rowsDrawnAfresh(page) {
+  await page.evaluate(() => {
+    const core = window.vellumark.term._core;
+    core._renderService.setRenderer(core._createRenderer());
+  });
+  return rowsMarkup(page);
+}
+
+test('the rows show what rows drawn afresh show, turn after turn, scrolled back and selected', async () => {
+  const { ctx, page, errors } = await openGame(fx.browser, fx.file, { args: '/PDRIVEWAY' });
+  const steps = [
+    ['n'], ['s'], ['look'], [''], ['i'], ['n'], ['look'], ['s'],
+    // Back through the screens the game cleared, and down again.
+    [null, (term) => term.scrollLines(-7)], [null, (term) => term.scrollLines(-30)],
+    [null, (term) => term.scrollLines(12)], [null, (term) => term.scrollToBottom()],
+    // A selection is drawn into the rows, and taken away.
+    [null, (term) => term.select(3, term.buffer.active.baseY + 7, 30)],
+    [null, (term) => term.clearSelection()],
+    ['n'], ['xyzzy'], ['s'],
+  ];
+  for (const [line, act] of steps) {
+    if (line !== null) {
+      await page.evaluate((text) => window.vellumark.term.input(text + '\r', true), line);
+      await waitIdle(page);
+    } else {
+      await page.evaluate(`(${act})(window.vellumark.term)`);
+    }
+    const step = line !== null ? `"${line}"` : String(act);
+    const shown = await rowsMarkup(page);
+    assert.deepEqual(shown, await rowsDrawnAfresh(page), `after ${step}`);
+    assert.ok(shown.some((row) => row.length > 0), `after ${step}: something is drawn`);
+  }
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('a row the turn left as it was keeps its elements, and earlier screens are in the scrollback', async () => {
+  const { ctx, page } = await openGame(fx.browser, fx.file, { args: '/PDRIVEWAY' });
+  const turn = async (line) => {
+    await page.evaluate((text) => window.vellumark.term.input(text + '\r', true), line);
+    await waitIdle(page);
+    await rowsMarkup(page);
+  };
+  // A look, and the key it waits for: the room again.
+  await turn('look');
+  await turn('');
+  // Marks each row's first element; a row drawn again has new ones.
+  const mark = () => page.evaluate(() => {
+    for (const row of document.querySelectorAll('.xterm-rows > div')) {
+      if (row.firstElementChild) row.firstElementChild.dataset.before = '1';
+    }
+  });
+  const kept = () => page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')]
+    .map((row) => ({ text: row.textContent.trimEnd(), kept: !!row.querySelector('[data-before]') })));
+  await mark();
+  await turn('look');
+  const rows = await kept();
+  const room = rows.filter((row) => row.text.startsWith('You are outside in the bright sunshine.'));
+  assert.equal(room.length, 1);
+  assert.equal(room[0].kept, true, 'the room text is not drawn again');
+  assert.ok(rows.some((row) => !row.kept), 'the rows that changed are drawn');
+
+  // The key, and into the garage: the screen the move cleared went into
+  // the scrollback, and shows there when scrolled back to.
+  await turn('');
+  await turn('n');
+  assert.ok((await kept()).some((row) => row.text.startsWith('You are in a dusty garage')));
+  const at = await page.evaluate(() => {
+    const buffer = window.vellumark.term.buffer.active;
+    for (let y = buffer.baseY - 1; y >= 0; --y) {
+      if (buffer.getLine(y).translateToString(true).startsWith('You are outside in the bright')) return y;
+    }
+    return -1;
+  });
+  assert.ok(at >= 0, 'the driveway is in the scrollback');
+  await page.evaluate((line) => window.vellumark.term.scrollToLine(line), at);
+  await rowsMarkup(page);
+  assert.equal((await kept())[0].text, 'You are outside in the bright sunshine.', 'shown scrolled back');
+  await ctx.close();
+});
