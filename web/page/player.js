@@ -456,6 +456,28 @@
       return setRenderer.call(this, renderer);
     };
   }
+  // Each line that scrolls the widget's buffer sets its scroll bar's size
+  // and place there and then (and shows the bar, with a timer to hide it
+  // again): a screen scrolled into the scrollback did all that a line at a
+  // time. Set once after the lines the widget takes in one go, the bar ends
+  // where it did. A widget without these insides keeps its own way.
+  function syncScrollBarOnce() {
+    const viewport = term._core && term._core._viewport;
+    const sync = viewport && viewport._sync;
+    if (typeof sync !== 'function') return;
+    let queued = false;
+    viewport._sync = function (...args) {
+      // Called with a line, the bar is to go there now.
+      if (args.length) return sync.apply(this, args);
+      if (queued) return undefined;
+      queued = true;
+      queueMicrotask(() => {
+        queued = false;
+        sync.call(this);
+      });
+      return undefined;
+    };
+  }
   // The widget's script is unpacked with the game; a page that cannot
   // unpack it says why, as it does for the game.
   let widget;
@@ -475,6 +497,7 @@
   term.open(screenBox);
   skipSelectionRedraws();
   drawChangedRowsOnly();
+  syncScrollBarOnce();
   // The widget draws fastest with WebGL on a graphics processor. Without
   // one, WebGL is drawn in software by the processor, which costs it more
   // than the widget's own rows of elements; these draw too without WebGL,

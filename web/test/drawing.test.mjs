@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { examplePageFixture, openGame, requirePrerequisites, screenRows, waitIdle } from './harness.mjs';
+import { examplePageFixture, openGame, requirePrerequisites, screenRows, waitIdle, waitUntil } from './harness.mjs';
 
 const puppeteer = await requirePrerequisites();
 const fx = examplePageFixture(puppeteer);
@@ -192,5 +192,43 @@ test('a row the turn left as it was keeps its elements, and earlier screens are 
   await page.evaluate((line) => window.vellumark.term.scrollToLine(line), at);
   await rowsMarkup(page);
   assert.equal((await kept())[0].text, 'You are outside in the bright sunshine.', 'shown scrolled back');
+  await ctx.close();
+});
+
+test('after a turn the scroll bar stands where the screen is, and the wheel scrolls back', async () => {
+  const { ctx, page } = await openGame(fx.browser, fx.file, { args: '/PDRIVEWAY' });
+  // Where the bar says the screen is, in lines, and where it is.
+  const bar = () => page.evaluate(async () => {
+    for (let i = 0; i < 2; ++i) await new Promise(requestAnimationFrame);
+    const term = window.vellumark.term;
+    const scrollable = term._core._viewport._scrollableElement;
+    const cell = term._core._renderService.dimensions.css.cell.height;
+    const buffer = term.buffer.active;
+    return {
+      bar: Math.round(scrollable.getScrollPosition().scrollTop / cell),
+      lines: Math.round(scrollable.getScrollDimensions().scrollHeight / cell),
+      shown: buffer.viewportY, all: buffer.length, bottom: buffer.baseY,
+    };
+  });
+  for (const line of ['n', 's', 'look', '']) {
+    await page.evaluate((text) => window.vellumark.term.input(text + '\r', true), line);
+    await waitIdle(page);
+    const at = await bar();
+    assert.deepEqual([at.bar, at.lines], [at.shown, at.all], `after "${line}"`);
+    assert.equal(at.shown, at.bottom, `after "${line}": the screen shows`);
+  }
+  const box = await (await page.$('.xterm-screen')).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel({ deltaY: -400 });
+  await waitUntil(page, () => window.vellumark.term.buffer.active.viewportY < window.vellumark.term.buffer.active.baseY);
+  const back = await bar();
+  assert.equal(back.bar, back.shown, 'the bar follows the wheel');
+  const rows = await page.evaluate(async () => {
+    for (let i = 0; i < 2; ++i) await new Promise(requestAnimationFrame);
+    const buffer = window.vellumark.term.buffer.active;
+    return [...document.querySelectorAll('.xterm-rows > div')].map((row, y) => [
+      row.textContent.replace(/\s+$/, ''), buffer.getLine(buffer.viewportY + y).translateToString(true)]);
+  });
+  for (const [shown, held] of rows) assert.equal(shown, held.replace(/\s+$/, ''));
   await ctx.close();
 });
