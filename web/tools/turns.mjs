@@ -10,7 +10,7 @@
 // measured apart: its first key also starts the page's sound (the
 // browser's audio output is opened once, then), which is no part of a turn.
 //
-//   node tools/turns.mjs PAGE.html... [--rounds N] [--turns N]   (--turns 0: only the first text)
+//   node tools/turns.mjs PAGE.html... [--rounds N] [--turns N] [--floor]   (--turns 0: only the first text)
 //
 // Each PAGE.html is a page of the example world (`vellumark-world web`), for
 // example one before and one after a change. A page built with the widget's
@@ -18,7 +18,10 @@
 // it, and with WebGL, the name of the browser's renderer hidden from it (a
 // page keeps the DOM renderer where WebGL is drawn in software, as it is on
 // a machine without a graphics processor). Headless Firefox has no WebGL:
-// run under a display (xvfb-run) for its WebGL figures.
+// run under a display (xvfb-run) for its WebGL figures. With --floor each
+// page is also measured drawing nothing once the game waits for its first
+// command (the rows of elements, left as they are): what a turn costs
+// besides drawing, so that the drawing's share is the difference.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -30,6 +33,9 @@ const option = (name, fallback) => {
 };
 const rounds = option('--rounds', 3);
 const laps = option('--turns', 80) / 4;
+const floorAt = args.indexOf('--floor');
+const floor = floorAt >= 0;
+if (floor) args.splice(floorAt, 1);
 if (!args.length || !args.every((file) => existsSync(file))) {
   console.error('usage: node tools/turns.mjs PAGE.html... [--rounds N] [--turns N]');
   process.exit(2);
@@ -96,6 +102,26 @@ function hideRendererName() {
   }
 }
 
+// The widget's rows stay as they are once the game waits for its first
+// command (run after hideWebgl, before the page's own script).
+function drawNothing() {
+  let shown;
+  Object.defineProperty(window, 'vellumark', {
+    configurable: true,
+    get: () => shown,
+    set: (value) => {
+      shown = value;
+      const service = value && value.term && value.term._core && value.term._core._renderService;
+      const renderer = service && service._renderer && service._renderer.value;
+      if (!renderer || typeof renderer.renderRows !== 'function') return;
+      const draw = renderer.renderRows;
+      renderer.renderRows = function (...rows) {
+        return shown.firstPromptMs === null ? draw.apply(this, rows) : undefined;
+      };
+    },
+  });
+}
+
 const idle = (page) => page.waitForFunction(() => window.vellumark && window.vellumark.idle(),
                                             { timeout: 30000, polling: 25 });
 
@@ -150,7 +176,8 @@ async function measure(browser, kind, url, renderer) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1000, height: 700 });
-  await page.evaluateOnNewDocument(renderer === 'dom' ? hideWebgl : hideRendererName);
+  await page.evaluateOnNewDocument(renderer === 'webgl' ? hideRendererName : hideWebgl);
+  if (renderer === 'none') await page.evaluateOnNewDocument(drawNothing);
   let cdp = null;
   if (kind === 'chromium') {
     cdp = await page.createCDPSession();
@@ -192,8 +219,9 @@ for (const kind of Object.keys(BROWSERS)) browsers[kind] = await BROWSERS[kind](
 for (let round = 0; round < rounds; ++round) {
   for (const kind of Object.keys(BROWSERS)) {
     for (const file of round % 2 ? args.slice().reverse() : args) {
-      for (const renderer of round % 2 ? ['webgl', 'dom'] : ['dom', 'webgl']) {
-        const key = `${file}: ${kind} ${renderer}`;
+      const renderers = floor ? ['dom', 'webgl', 'none'] : ['dom', 'webgl'];
+      for (const renderer of round % 2 ? renderers.reverse() : renderers) {
+        const key = `${file}: ${kind} ${renderer === 'none' ? 'drawing nothing (the floor)' : renderer}`;
         const result = await measure(browsers[kind], kind, pathToFileURL(file).href, renderer);
         results[key] ||= [];
         if (result) results[key].push(result);
