@@ -90,6 +90,10 @@ void GetConfig(Game& g) {
   in.ReadLine(g.LoseOBJ);
 }
 
+void StopWatchingBeforeTheEnd(Game& g) {
+  if (g.store.Resolve(kLogName)) g.store.StopWatching();
+}
+
 void PutConfig(Game& g) {
   Trace(g, "PutConfig");
   // The store rewrites through a temporary file, so a failure leaves the old

@@ -22,6 +22,11 @@ void CheckForFiles(Game& g, FileKind kind);
 // configuration file. When no file matches its name this is a first run:
 // the example world is written, explained, and the run ends (exit code 0).
 void GetConfig(Game& g);
+// The run has made its last move. With the log in place, the folder's watch
+// comes down now, so the kernel frees it while the configuration is being
+// rewritten; without a log the watch stays, so that the log is created
+// without a listing of the folder.
+void StopWatchingBeforeTheEnd(Game& g);
 // Rewrites the configuration file from the state, in its own line ends; a
 // failed write ends the run (run-time error 101) with the old file whole.
 void PutConfig(Game& g);

@@ -27,7 +27,7 @@ void AwaitKeys(Game& g, int keys) {
 [[noreturn]] void SaveAndEnd(Game& g) {
   g.HoldingItem = false;  // the ending has used the object up
   g.Position = "Start";
-  g.store.StopWatching();
+  StopWatchingBeforeTheEnd(g);
   PutConfig(g);
   MakeLogFile(g);
   EndShowUsage(g);

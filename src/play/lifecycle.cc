@@ -37,7 +37,7 @@ std::string TwoDigits(int n) {
   FluteTune(g);
   g.con.TextColor(2);
   PlayLoop(g);
-  g.store.StopWatching();
+  StopWatchingBeforeTheEnd(g);
   PutConfig(g);
   MakeLogFile(g);
   EndShowUsage(g);

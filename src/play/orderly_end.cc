@@ -19,7 +19,7 @@ void OrderlyEnd(Game& g, int) {
   // file.
   LoadCurrentLocation(g);
   PutDownAtEnd(g);
-  g.store.StopWatching();
+  StopWatchingBeforeTheEnd(g);
   PutConfig(g);
   MakeLogFile(g);
 }

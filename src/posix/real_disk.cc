@@ -331,7 +331,13 @@ class RealDisk : public Disk {
   // surprise takes the careful way.
   int OpenKnownRegular(const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    const int fd = OpenInside(name, kFlags);
+    if (dir_ < 0 || !IsPlainEntryName(name)) return -1;
+    // A plain name opened without following a link cannot lead out of the
+    // folder: the plain open needs none of the resolve rules of OpenInside.
+    int fd;
+    do {
+      fd = ::openat(dir_, name.c_str(), kFlags);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       unsure_.insert(name);
       return OpenRegular(name);

@@ -51,6 +51,14 @@ std::optional<std::string> PositionStore::MatchKey(std::string_view file_name) {
   return key;
 }
 
+bool PositionStore::HasMatchKey(std::string_view file_name) {
+  // A name part that begins with anything but a blank keeps that character;
+  // only one that begins with blanks needs its key worked out.
+  const std::string_view name = Split(file_name).name;
+  if (!name.empty() && name.front() != ' ') return true;
+  return MatchKey(file_name).has_value();
+}
+
 void PositionStore::Refresh(bool force) {
   if (indexed_ && watched_) {
     const FolderChanges changes = disk_.Changes();
@@ -123,9 +131,7 @@ std::optional<std::string> PositionStore::Resolve(std::string_view file_name) {
 }
 
 std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) {
-  if (!IsPlainEntryName(file_name)) return nullptr;
-  const auto key = MatchKey(file_name);
-  if (!key) return nullptr;
+  if (!IsPlainEntryName(file_name) || !HasMatchKey(file_name)) return nullptr;
   Refresh(false);
   // The exact spelling wins whenever the folder holds it. While the names
   // asked for are spelled as the files are, the file is opened by its name
@@ -134,6 +140,8 @@ std::unique_ptr<ByteSource> PositionStore::OpenRead(std::string_view file_name) 
   if (exact_first_) {
     if (auto source = disk_.OpenRead(std::string(file_name))) return source;
   }
+  const auto key = MatchKey(file_name);
+  if (!key) return nullptr;
   auto entry = Lookup(*key, file_name);
   if (!entry && !complete_) {
     Refresh(true);

@@ -34,6 +34,8 @@ class PositionStore {
   // The match key of a file name ("NAME.EXT" in capitals, 8.3 significant),
   // or nullopt for a name that finds no file (empty name part).
   static std::optional<std::string> MatchKey(std::string_view file_name);
+  // Whether MatchKey(file_name) has a value, without making the key.
+  static bool HasMatchKey(std::string_view file_name);
 
   // The folder entry that `file_name` matches, if any.
   std::optional<std::string> Resolve(std::string_view file_name);

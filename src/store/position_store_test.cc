@@ -39,7 +39,10 @@ TEST(MatchKey, FollowsTheEightDotThreeRules) {
       {"    .wpd", std::nullopt},
       {".vm-tmp-abc123", std::nullopt},  // the store's temporary files
   };
-  for (const Case& c : cases) EXPECT_EQ(PositionStore::MatchKey(c.file_name), c.key) << c.file_name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PositionStore::MatchKey(c.file_name), c.key) << c.file_name;
+    EXPECT_EQ(PositionStore::HasMatchKey(c.file_name), c.key.has_value()) << c.file_name;
+  }
 }
 
 TEST(IsPlainEntryName, RefusesNamesThatCouldLeaveTheFolder) {
@@ -60,7 +63,9 @@ struct StoreTest : ::testing::Test {
          {"Fronhall.wpd", "Heaven.wpd", "Bible.wpd", "Driveway.wpd", "road.wpd", "Road.wpd",
           "LongName12.wpd", "VelCFG.wpd", "Vellog.wpd", "Kitchen (copy).wpd", "Kitchen - Copy.wpd",
           "Kitchen.wpd", "Cellar12 (copy).wpd", "Cellar1234.wpd", "Attic.wpd~", "attic.wpd",
-          "Name1234 (copy).wpd", "name1234.wpd"}) {
+          "Name1234 (copy).wpd", "name1234.wpd",
+          // A name no position name can mean: its name part is blanks.
+          "   .wpd"}) {
       disk.Put(name, name);
     }
   }
@@ -101,10 +106,10 @@ TEST_F(StoreTest, ResolvesANameToTheFileItMatches) {
 // resolves to: each file holds its own name.
 TEST_F(StoreTest, OpensTheFileANameResolvesToInAnyOrderOfAsking) {
   std::vector<std::string_view> names = {
-      "Heaven.wpd", "HEAVEN.wpd",   "Road.wpd",    "ROAD.wpd",     "road.wpd",
-      "Road.wpd",   "Kitchen.wpd",  "KITCHEN.wpd", "CELLAR12.wpd", "Missing.wpd",
-      "attic.wpd",  "Attic.wpd~",   ".wpd",        "../Road.wpd",  "LONGNAME99.WPD",
-      "Bible.wpd",  "BIBLE   .wpd", "Vellog.wpd",  "Vellog.wpd",   "VelLOG.wpd"};
+      "Heaven.wpd",  "HEAVEN.wpd",  "Road.wpd",       "ROAD.wpd",    "road.wpd",     "Road.wpd",
+      "Kitchen.wpd", "KITCHEN.wpd", "CELLAR12.wpd",   "Missing.wpd", "attic.wpd",    "Attic.wpd~",
+      ".wpd",        "../Road.wpd", "LONGNAME99.WPD", "Bible.wpd",   "BIBLE   .wpd", "Vellog.wpd",
+      "Vellog.wpd",  "VelLOG.wpd",  "   .wpd"};
   for (int order = 0; order < 2; ++order) {
     for (std::string_view name : names) {
       const std::optional<std::string> entry = store.Resolve(name);
