@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace vellumark {
@@ -30,6 +33,40 @@ bool GivesAllEvents(int dir_fd) {
   return std::find(std::begin(kRemote), std::end(kRemote), type) == std::end(kRemote);
 }
 
+// Raised by every watch that signals its events, whichever it is: each of
+// them then reads its queue once.
+std::atomic<std::uint32_t> events_signalled{0};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+
+extern "C" void OnWatchEvent(int) { events_signalled.fetch_add(1, std::memory_order_relaxed); }
+
+// Has the kernel raise SIGIO whenever the watch of `fd` queues an event, so
+// that an empty queue is known without asking it. False where that cannot be
+// relied on: SIGIO handled by someone else, or blocked in this thread.
+bool SignalEvents(int fd) {
+  static const bool handled = [] {
+    struct sigaction old {};
+    if (::sigaction(SIGIO, nullptr, &old) != 0) return false;
+    if ((old.sa_flags & SA_SIGINFO) != 0 ||
+        (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN)) {
+      return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnWatchEvent;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGIO, &action, nullptr) == 0;
+  }();
+  if (!handled) return false;
+  sigset_t blocked;
+  if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGIO) != 0) {
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETOWN, ::getpid()) == 0 &&
+         ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<FolderWatch> FolderWatch::Start(int dir_fd, const std::string& folder,
@@ -46,7 +83,12 @@ std::unique_ptr<FolderWatch> FolderWatch::Start(int dir_fd, const std::string& f
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FolderWatch>(new FolderWatch(fd, wd, dir_fd, std::move(ignored_prefix)));
+  std::unique_ptr<FolderWatch> watch(new FolderWatch(fd, wd, dir_fd, std::move(ignored_prefix)));
+  // Events queued before the signal was asked for raised none: the first
+  // look reads the queue anyway.
+  watch->seen_ = events_signalled.load() - 1;
+  watch->signalled_ = SignalEvents(fd);
+  return watch;
 }
 
 FolderWatch::~FolderWatch() { Stop(); }
@@ -66,6 +108,16 @@ void FolderWatch::Remove() {
 FolderChanges FolderWatch::Changes() {
   FolderChanges changes;
   if (fd_ < 0 || removed_) return changes;
+  if (signalled_) {
+    // Loaded before the queue is read: an event queued meanwhile is read
+    // now or, at the latest, at the next look.
+    const std::uint32_t signalled = events_signalled.load();
+    if (signalled == seen_) {
+      changes.watched = true;
+      return changes;
+    }
+    seen_ = signalled;
+  }
   std::vector<std::string> names;
   alignas(inotify_event) char buffer[16384];
   for (;;) {

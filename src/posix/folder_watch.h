@@ -3,6 +3,7 @@
 // index never has to list the folder to notice them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,9 @@ class FolderWatch {
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
-  // The changes since the last call, each entry with what it is now. Once
+  // The changes since the last call, each entry with what it is now. Where
+  // the kernel signals the watch's events, a call with none since the last
+  // asks the kernel nothing. Once
   // the watch has ended (the folder was removed or its file system
   // unmounted) or cannot be read, `watched` is false from then on.
   FolderChanges Changes();
@@ -42,6 +45,10 @@ class FolderWatch {
   int fd_;
   int wd_;
   bool removed_ = false;
+  // The kernel signals each event, so a look with no signal since the last
+  // one needs no read of the queue.
+  bool signalled_ = false;
+  std::uint32_t seen_ = 0;
   int dir_fd_;
   std::string ignored_prefix_;
 };

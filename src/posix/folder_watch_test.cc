@@ -1,8 +1,12 @@
 #include "posix/folder_watch.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +85,54 @@ TEST_F(FolderWatchTest, ChangesMadeByOthersShowAtOnceWithoutAListing) {
   EXPECT_EQ(store.Resolve("LANE.wpd"), "Lane.wpd");
   EXPECT_EQ(disk.listings, listings);
   EXPECT_FALSE(disk.Settled());
+}
+
+// Another program's changes reach this one's watch as they happen, while
+// the store only looks at the watch: they show at the next lookup.
+TEST_F(FolderWatchTest, AnotherProgramsChangesShowAtTheNextLookup) {
+  EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+  const int listings = disk.listings;
+  for (int round = 0; round < 3; ++round) {
+    const std::string made = "Cellar" + std::to_string(round) + ".wpd";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Write(dir.path() / made);
+      std::error_code ignored;
+      fs::remove(dir.path() / ("Cellar" + std::to_string(round - 1) + ".wpd"), ignored);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(store.Resolve(made), made);
+    if (round > 0) {
+      EXPECT_EQ(store.Resolve("Cellar" + std::to_string(round - 1) + ".wpd"), std::nullopt);
+    }
+  }
+  EXPECT_EQ(disk.listings, listings);
+}
+
+// Where the kernel's signal for the watch's events cannot arrive, the
+// watch's queue is read at every lookup instead.
+TEST(FolderWatch, WithItsSignalBlockedTheWatchIsStillRead) {
+  sigset_t io, before;
+  sigemptyset(&io);
+  sigaddset(&io, SIGIO);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &io, &before), 0);
+  {
+    TempDir dir;
+    Write(dir.path() / "Road.wpd");
+    CountingDisk disk{MakeRealDisk(dir.path().string())};
+    PositionStore store(disk);
+    EXPECT_EQ(store.Resolve("road.wpd"), "Road.wpd");
+    const int listings = disk.listings;
+    Write(dir.path() / "Cellar.wpd");
+    EXPECT_EQ(store.Resolve("CELLAR.wpd"), "Cellar.wpd");
+    fs::remove(dir.path() / "Road.wpd");
+    EXPECT_EQ(store.Resolve("road.wpd"), std::nullopt);
+    EXPECT_EQ(disk.listings, listings);
+  }
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
 }
 
 // The run's last writes come after the watch is taken down: the files that
