@@ -16,6 +16,10 @@ target_link_options(vellumark-web PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
   -sEXIT_RUNTIME=0
-  # The smallest code wasm-opt makes; the page's time goes to drawing, not to the game.
-  -Oz)
+  # Code that never runs below a wait of the game is left as it is: Asyncify
+  # would otherwise instrument it all, since operator new may call a new
+  # handler through a pointer. The text, the screen model and its painter
+  # hold no console and never read a key.
+  "-sASYNCIFY_REMOVE=['std::__2::basic_string*','operator new*','std::__2::to_string*','vellumark::ScreenPainter::*','vellumark::ScreenModel::*','vellumark::TranscriptText::*']"
+  -O3)
 set_target_properties(vellumark-web PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -54,7 +54,7 @@ if(VELLUMARK_WEB_ENABLED)
 
   add_custom_target(web
     COMMAND ${web_env} ${VELLUMARK_EMCMAKE} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${wasm_build}
-            ${wasm_generator} -DCMAKE_BUILD_TYPE=MinSizeRel
+            ${wasm_generator} -DCMAKE_BUILD_TYPE=Release
             -DVELLUMARK_TESTS=OFF -DVELLUMARK_BENCH=OFF --log-level=WARNING
     COMMAND ${web_env} ${CMAKE_COMMAND} --build ${wasm_build} --target vellumark-web -j ${VELLUMARK_WEB_JOBS}
     COMMAND ${VELLUMARK_NODE} ${web_source}/tools/assemble.mjs ${wasm_build}/vellumark-web.js ${VELLUMARK_PLAYER}
