@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "host/run_end.h"
 #include "posix/signals.h"
@@ -14,13 +15,24 @@
 namespace vellumark {
 
 bool WaitReadable(int fd, int timeout_ms, const std::function<void()>& on_wake) {
+  using std::chrono::steady_clock;
+  // A signal that is no stop (a resize, the folder watch's) wakes the poll;
+  // the wait goes on to the same deadline, so signals coming often cannot
+  // keep a timed wait from ending.
+  const auto deadline = steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     DrainSignalWakeups();
     if (const int signal = PendingStopSignal()) throw InputStopped{signal};
     if (on_wake) on_wake();
     pollfd fds[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    const int n = poll(fds, count, timeout_ms);
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+      wait_ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    const int n = poll(fds, count, wait_ms);
     if (n < 0) {
       if (errno == EINTR) continue;
       return true;  // let the read report the problem

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "host/run_end.h"
 #include "posix/signals.h"
@@ -60,6 +64,44 @@ TEST(WaitReadable, StopSignalEndsTheWait) {
   LineSource source(fds[0]);
   EXPECT_THROW(source.Next(), InputStopped);
   ClearStopSignal();
+  close(fds[0]);
+  close(fds[1]);
+}
+
+extern "C" void IgnoreSignal(int) {}
+
+// Signals that are no stop wake the poll; a timed wait still ends while they
+// keep coming, rather than starting its time again at each one.
+TEST(WaitReadable, TimedWaitEndsWhileOtherSignalsKeepComing) {
+  struct sigaction action {
+  }, old{};
+  action.sa_handler = IgnoreSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pthread_t waiter = pthread_self();
+  std::atomic<bool> waiting{true};
+  std::atomic<bool> gave_up{false};
+  std::thread signaller([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waiting) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        gave_up = true;
+        // Ends the wait the test is about, so a failure does not hang.
+        [[maybe_unused]] const ssize_t n = write(fds[1], "x", 1);
+        return;
+      }
+      pthread_kill(waiter, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const bool readable = WaitReadable(fds[0], 50);
+  waiting = false;
+  signaller.join();
+  EXPECT_FALSE(readable);
+  EXPECT_FALSE(gave_up) << "the wait ended only when input came";
+  sigaction(SIGUSR1, &old, nullptr);
   close(fds[0]);
   close(fds[1]);
 }
