@@ -1,7 +1,6 @@
 #include "store/name_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -17,34 +16,72 @@ constexpr std::size_t kFetchAhead = 8;
 // Bytes of removed entries tolerated before the live ones are taken in anew.
 constexpr std::size_t kToleratedDeadBytes = 4096;
 
+char AsciiCapital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsCapitalsOf(std::string_view key, std::string_view name) {
+  if (key.size() != name.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] != AsciiCapital(name[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t NameIndex::Hash(std::string_view key) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
 }
 
-std::size_t NameIndex::Find(std::string_view key, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+bool NameIndex::HasKey(std::uint32_t id, std::string_view key) const {
+  const Record& record = At(id);
+  if (record.key_size != key.size()) return false;
+  const char* bytes = BytesAt(id) + sizeof(Record);
+  if (record.capitals) return IsCapitalsOf(key, std::string_view(bytes, record.name_size));
+  return std::string_view(bytes, record.key_size) == key;
+}
+
+std::string_view NameIndex::SpelledKey(std::uint32_t id, std::string& spelled) const {
+  const Record& record = At(id);
+  if (!record.capitals) return std::string_view(BytesAt(id) + sizeof(Record), record.key_size);
+  const std::string_view name = NameAt(id);
+  spelled.resize(name.size());
+  std::transform(name.begin(), name.end(), spelled.begin(), AsciiCapital);
+  return spelled;
+}
+
+std::size_t NameIndex::FindKey(std::string_view key, std::uint32_t hash) const {
+  for (std::size_t i = Home(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
     const Slot& slot = slots_[i];
-    if (slot.head == kNone || (slot.hash == hash && KeyAt(slot.head) == key)) return i;
+    if (slot.head == kNone || (slot.hash == hash && HasKey(slot.head, key))) return i;
+  }
+}
+
+// Only keys of one hash are spelled out to be compared: in a listing, hardly
+// any two.
+std::size_t NameIndex::FindKeyOf(std::uint32_t id) const {
+  const std::uint32_t hash = At(id).hash;
+  std::string spelled;
+  for (std::size_t i = Home(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
+    const Slot& slot = slots_[i];
+    if (slot.head == kNone || (slot.hash == hash && HasKey(slot.head, SpelledKey(id, spelled)))) {
+      return i;
+    }
   }
 }
 
 void NameIndex::Clear(std::size_t keys) {
-  slots_.assign(std::bit_ceil(std::max<std::size_t>(16, keys * 2)), Slot{});
+  slots_.assign(std::max<std::size_t>(16, keys * 2), Slot{});
   keys_used_ = 0;
 }
 
 void NameIndex::Grow(std::size_t keys) {
-  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, keys * 2));
-  if (wanted <= slots_.size()) return;
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(wanted));
-  const std::size_t mask = wanted - 1;
+  if (keys * 2 <= slots_.size()) return;
+  std::vector<Slot> old =
+      std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, keys * 4)));
   for (const Slot& slot : old) {
     if (slot.head == kNone) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].head != kNone) i = (i + 1) & mask;
+    std::size_t i = Home(slot.hash);
+    while (slots_[i].head != kNone) i = i + 1 == slots_.size() ? 0 : i + 1;
     slots_[i] = slot;
   }
 }
@@ -81,7 +118,6 @@ void NameIndex::Take(std::string_view name) {
 // in the order they were listed, so of two with one name the first stays.
 void NameIndex::End() {
   Clear(listed_);
-  const std::size_t mask = slots_.size() - 1;
   std::uint32_t waiting[kFetchAhead];
   std::size_t seen = 0;
   const auto take_in = [this](std::uint32_t id) {
@@ -92,12 +128,12 @@ void NameIndex::End() {
     for (std::uint32_t offset = 0; offset < block.used;) {
       const auto& record =
           *std::launder(reinterpret_cast<const Record*>(block.bytes.get() + offset));
-      __builtin_prefetch(&slots_[record.hash & mask]);
+      __builtin_prefetch(&slots_[Home(record.hash)]);
       std::uint32_t& turn = waiting[seen % kFetchAhead];
       if (seen >= kFetchAhead) take_in(turn);
       turn = static_cast<std::uint32_t>(b * kUnitsPerBlock + offset / kUnit);
       ++seen;
-      offset += static_cast<std::uint32_t>(EntryBytes(record.key_size, record.name_size));
+      offset += static_cast<std::uint32_t>(EntryBytes(record));
     }
   }
   for (std::size_t i = seen > kFetchAhead ? seen - kFetchAhead : 0; i < seen; ++i) {
@@ -109,7 +145,9 @@ void NameIndex::End() {
 
 std::uint32_t NameIndex::NewId(std::string_view key, std::string_view entry, std::uint32_t hash) {
   if (key.size() > kLongestKey || entry.size() > kLongestName) return kNone;
-  const std::size_t size = EntryBytes(key.size(), entry.size());
+  const bool capitals = IsCapitalsOf(key, entry);
+  const std::size_t kept_key_size = capitals ? 0 : key.size();
+  const std::size_t size = EntryBytes(kept_key_size, entry.size());
   // An entry starts within a block's first kBlockBytes, so that its offset
   // fits its id, and lies whole in the block.
   const auto fits = [size](const Block& block) {
@@ -129,9 +167,9 @@ std::uint32_t NameIndex::NewId(std::string_view key, std::string_view entry, std
   const auto id = static_cast<std::uint32_t>((filling_ - 1) * kUnitsPerBlock + block.used / kUnit);
   char* at = block.bytes.get() + block.used;
   ::new (at) Record{kNone, hash, static_cast<std::uint16_t>(entry.size()),
-                    static_cast<std::uint8_t>(key.size()), false};
-  std::memcpy(at + sizeof(Record), key.data(), key.size());
-  std::memcpy(at + sizeof(Record) + key.size(), entry.data(), entry.size());
+                    static_cast<std::uint8_t>(key.size()), capitals};
+  std::memcpy(at + sizeof(Record), key.data(), kept_key_size);
+  std::memcpy(at + sizeof(Record) + kept_key_size, entry.data(), entry.size());
   block.used += static_cast<std::uint32_t>(size);
   used_bytes_ += size;
   return id;
@@ -139,14 +177,13 @@ std::uint32_t NameIndex::NewId(std::string_view key, std::string_view entry, std
 
 bool NameIndex::Place(std::uint32_t id) {
   Record& record = At(id);
-  const std::size_t slot = Find(KeyAt(id), record.hash);
+  const std::size_t slot = FindKeyOf(id);
   const std::uint32_t head = slots_[slot].head;
   const std::string_view name = NameAt(id);
   for (std::uint32_t other = head; other != kNone; other = At(other).next) {
     if (NameAt(other) == name) return false;
   }
   record.next = head;
-  record.live = true;
   slots_[slot] = {id, record.hash};
   if (head == kNone) ++keys_used_;
   ++count_;
@@ -157,16 +194,15 @@ bool NameIndex::Place(std::uint32_t id) {
 // the changes between listings are few.
 void NameIndex::Release(std::uint32_t id) {
   Record& record = At(id);
-  record.live = false;
   record.next = kNone;
-  dead_bytes_ += EntryBytes(record.key_size, record.name_size);
+  dead_bytes_ += EntryBytes(record);
 }
 
 void NameIndex::Add(std::string_view key, std::string_view entry) {
   if (entry.size() > kLongestName) return;
   Grow(keys_used_ + 1);
   const std::uint32_t hash = Hash(key);
-  for (std::uint32_t id = slots_[Find(key, hash)].head; id != kNone; id = At(id).next) {
+  for (std::uint32_t id = slots_[FindKey(key, hash)].head; id != kNone; id = At(id).next) {
     if (NameAt(id) == entry) return;
   }
   if (const std::uint32_t id = NewId(key, entry, hash); id != kNone) Place(id);
@@ -174,7 +210,7 @@ void NameIndex::Add(std::string_view key, std::string_view entry) {
 
 void NameIndex::Remove(std::string_view key, std::string_view entry) {
   if (slots_.empty()) return;
-  const std::size_t slot = Find(key, Hash(key));
+  const std::size_t slot = FindKey(key, Hash(key));
   std::uint32_t* link = &slots_[slot].head;
   while (*link != kNone && NameAt(*link) != entry) link = &At(*link).next;
   if (*link == kNone) return;
@@ -194,16 +230,22 @@ void NameIndex::CompactIfWasteful() {
   filling_ = 0;
   used_bytes_ = 0;
   dead_bytes_ = 0;
+  std::string spelled;
   for (Slot& slot : slots_) {
     std::uint32_t* link = &slot.head;
     for (std::uint32_t id = slot.head; id != kNone;) {
       const char* from = BytesIn(old, id);
       const Record record = *std::launder(reinterpret_cast<const Record*>(from));
-      const std::string_view key(from + sizeof(Record), record.key_size);
-      const std::string_view name(key.data() + key.size(), record.name_size);
+      const std::string_view kept(from + sizeof(Record), record.capitals ? 0 : record.key_size);
+      const std::string_view name(kept.data() + kept.size(), record.name_size);
+      std::string_view key = kept;
+      if (record.capitals) {
+        spelled.resize(name.size());
+        std::transform(name.begin(), name.end(), spelled.begin(), AsciiCapital);
+        key = spelled;
+      }
       // Never kNone: the live entries need fewer bytes than they held.
       const std::uint32_t moved = NewId(key, name, record.hash);
-      At(moved).live = true;
       *link = moved;
       link = &At(moved).next;
       id = record.next;
@@ -214,12 +256,12 @@ void NameIndex::CompactIfWasteful() {
 // Linear probing without tombstones: the slots after a freed one that
 // belong at or before it move back into the gap.
 void NameIndex::Free(std::size_t slot) {
-  const std::size_t mask = slots_.size() - 1;
+  const auto next = [this](std::size_t i) { return i + 1 == slots_.size() ? 0 : i + 1; };
   std::size_t gap = slot;
   slots_[gap].head = kNone;
   --keys_used_;
-  for (std::size_t i = (gap + 1) & mask; slots_[i].head != kNone; i = (i + 1) & mask) {
-    const std::size_t home = slots_[i].hash & mask;
+  for (std::size_t i = next(gap); slots_[i].head != kNone; i = next(i)) {
+    const std::size_t home = Home(slots_[i].hash);
     // Stays where it is when its home lies after the gap, up to i itself.
     const bool stays = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
     if (stays) continue;

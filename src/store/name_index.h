@@ -2,7 +2,9 @@
 // small fixed record, key and name side by side in blocks that never move,
 // and an open-addressing table of the keys, so a listing is taken in in one
 // pass, touching each byte it keeps once, and each key finds its entries
-// without walking anything.
+// without walking anything. A key that is its name in capitals, as most are,
+// is not kept apart: a listing's first run touches fresh memory, and every
+// byte an entry costs is a page fault in a large folder.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ class NameIndex {
   template <typename Visit>
   void ForEach(std::string_view key, Visit visit) const {
     if (slots_.empty()) return;
-    for (std::uint32_t id = slots_[Find(key, Hash(key))].head; id != kNone; id = At(id).next) {
+    for (std::uint32_t id = slots_[FindKey(key, Hash(key))].head; id != kNone; id = At(id).next) {
       visit(NameAt(id));
     }
   }
@@ -54,13 +56,14 @@ class NameIndex {
     std::uint32_t hash = 0;
   };
 
-  // Stands at the start of an entry, followed by its key, then its name.
+  // Stands at the start of an entry, followed by its key, then its name; a
+  // key that is the name in capitals is not written out.
   struct Record {
     std::uint32_t next = kNone;  // the next entry of the same key
     std::uint32_t hash = 0;
     std::uint16_t name_size = 0;
     std::uint8_t key_size = 0;
-    bool live = false;
+    bool capitals = false;  // the key is the name in ASCII capitals
   };
 
   // Entries are laid one after another in a block; a block of its own holds
@@ -78,8 +81,11 @@ class NameIndex {
   static constexpr std::uint32_t kUnitsPerBlock = kBlockBytes / kUnit;
 
   static std::uint32_t Hash(std::string_view key);
-  static std::size_t EntryBytes(std::size_t key_size, std::size_t name_size) {
-    return (sizeof(Record) + key_size + name_size + kUnit - 1) / kUnit * kUnit;
+  static std::size_t EntryBytes(std::size_t kept_key_size, std::size_t name_size) {
+    return (sizeof(Record) + kept_key_size + name_size + kUnit - 1) / kUnit * kUnit;
+  }
+  static std::size_t EntryBytes(const Record& record) {
+    return EntryBytes(record.capitals ? 0 : record.key_size, record.name_size);
   }
   static char* BytesIn(const std::vector<Block>& blocks, std::uint32_t id) {
     return blocks[id / kUnitsPerBlock].bytes.get() + std::size_t{id % kUnitsPerBlock} * kUnit;
@@ -88,16 +94,25 @@ class NameIndex {
   Record& At(std::uint32_t id) const {
     return *std::launder(reinterpret_cast<Record*>(BytesAt(id)));
   }
-  std::string_view KeyAt(std::uint32_t id) const {
-    return std::string_view(BytesAt(id) + sizeof(Record), At(id).key_size);
-  }
   std::string_view NameAt(std::uint32_t id) const {
     const Record& record = At(id);
-    return std::string_view(BytesAt(id) + sizeof(Record) + record.key_size, record.name_size);
+    return std::string_view(BytesAt(id) + sizeof(Record) + (record.capitals ? 0 : record.key_size),
+                            record.name_size);
+  }
+  // Whether the entry `id` has the key `key`.
+  bool HasKey(std::uint32_t id, std::string_view key) const;
+  // The key of the entry `id`, written out into `spelled` where it is not kept.
+  std::string_view SpelledKey(std::uint32_t id, std::string& spelled) const;
+  // The first slot where the entries of a key of `hash` may stand; the table
+  // has any size, so that it costs every listing the same bytes an entry.
+  std::size_t Home(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * slots_.size()) >> 32);
   }
   // The slot of `key`, or the free slot where it belongs.
-  std::size_t Find(std::string_view key, std::uint32_t hash) const;
-  // An empty table with room for `keys` at most half full.
+  std::size_t FindKey(std::string_view key, std::uint32_t hash) const;
+  // The slot of the key of entry `id`, or the free slot where it belongs.
+  std::size_t FindKeyOf(std::uint32_t id) const;
+  // An empty table with room for `keys` half full.
   void Clear(std::size_t keys);
   // Room for `keys` at most half full, keeping what the table holds.
   void Grow(std::size_t keys);
@@ -119,7 +134,7 @@ class NameIndex {
   std::size_t used_bytes_ = 0;  // of all entries laid down since the last listing
   std::size_t dead_bytes_ = 0;  // of removed entries among them
   std::size_t listed_ = 0;      // entries taken in since the listing began
-  std::vector<Slot> slots_;     // a power of two of them
+  std::vector<Slot> slots_;
   std::size_t keys_used_ = 0;
   std::size_t count_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -15,6 +16,15 @@ namespace {
 std::optional<std::string> TwoLetterKey(std::string_view entry) {
   if (entry.empty() || entry[0] == '-') return std::nullopt;
   std::string key(entry.substr(0, 2));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The name before its first ".", in capitals: "ab" and "Ab" have keys that
+// are their names in capitals, "ab.1" one that is not; all three share "AB".
+std::optional<std::string> KeyBeforeTheDot(std::string_view entry) {
+  if (entry.empty() || entry[0] == '-') return std::nullopt;
+  std::string key(entry.substr(0, entry.find('.')));
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key;
 }
@@ -43,17 +53,9 @@ std::vector<std::string> AllKeys() {
   return keys;
 }
 
-// Whatever the order of listings, additions and removals, every key finds
-// exactly the entries a plain map of sets holds.
-TEST(NameIndex, HoldsWhatAPlainMapHolds) {
-  std::mt19937 random(26);
-  const std::vector<std::string> keys = AllKeys();
-  auto some_entry = [&] {
-    std::string entry = keys[random() % keys.size()];
-    if (random() % 2) entry[0] = static_cast<char>(std::tolower(entry[0]));
-    return entry + std::to_string(random() % 4);
-  };
-  NameIndex index(&TwoLetterKey);
+void HoldsWhatAPlainMapHolds(NameIndex::KeyOf key_of,
+                             const std::function<std::string()>& some_entry, std::mt19937& random) {
+  NameIndex index(key_of);
   Model model;
   for (int round = 0; round < 40; ++round) {
     if (round % 10 == 0) {
@@ -63,7 +65,7 @@ TEST(NameIndex, HoldsWhatAPlainMapHolds) {
       for (int i = 0; i < n; ++i) {
         const std::string entry = some_entry();
         // A name listed twice is held once.
-        model[*TwoLetterKey(entry)].insert(entry);
+        model[*key_of(entry)].insert(entry);
         listing.push_back(entry);
       }
       std::shuffle(listing.begin(), listing.end(), random);
@@ -71,7 +73,7 @@ TEST(NameIndex, HoldsWhatAPlainMapHolds) {
     }
     for (int change = 0; change < 400; ++change) {
       const std::string entry = some_entry();
-      const std::string key = *TwoLetterKey(entry);
+      const std::string key = *key_of(entry);
       if (random() % 2) {
         index.Add(key, entry);
         model[key].insert(entry);
@@ -83,7 +85,36 @@ TEST(NameIndex, HoldsWhatAPlainMapHolds) {
         }
       }
     }
-    ExpectSame(index, model, keys);
+    std::set<std::string> keys;
+    for (const std::string& key : AllKeys()) keys.insert(key);
+    for (const auto& [key, entries] : model) keys.insert(key);
+    ExpectSame(index, model, {keys.begin(), keys.end()});
+  }
+}
+
+// Whatever the order of listings, additions and removals, every key finds
+// exactly the entries a plain map of sets holds: with keys kept beside their
+// names, and with keys that are mostly the names themselves in capitals,
+// sharing a key with names that are not.
+TEST(NameIndex, HoldsWhatAPlainMapHolds) {
+  for (const NameIndex::KeyOf key_of : {&TwoLetterKey, &KeyBeforeTheDot}) {
+    SCOPED_TRACE(key_of == &TwoLetterKey ? "two letters" : "before the dot");
+    std::mt19937 random(26);
+    const std::vector<std::string> keys = AllKeys();
+    auto some_entry = [&] {
+      std::string entry = keys[random() % keys.size()];
+      if (random() % 2) entry[0] = static_cast<char>(std::tolower(entry[0]));
+      if (random() % 2) entry[1] = static_cast<char>(std::tolower(entry[1]));
+      switch (random() % 3) {
+        case 0:
+          return entry;
+        case 1:
+          return entry + "." + std::to_string(random() % 4);
+        default:
+          return entry + std::to_string(random() % 4);
+      }
+    };
+    HoldsWhatAPlainMapHolds(key_of, some_entry, random);
   }
 }
 
