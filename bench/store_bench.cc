@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,12 +226,18 @@ void BM_OpenReadCloseFloor(benchmark::State& state) {
 
 // For comparison: what every load would cost if the store listed the folder.
 // The first listing of a run, into fresh memory; its counter is the heap the
-// store holds at its peak, per entry.
+// store holds at its peak, per entry. The memory of the listing before is
+// given back to the system first, at every size: otherwise the allocator
+// keeps a small folder's few blocks at hand for the next store, while a large
+// folder's go back, and only the large listing would pay for fresh pages.
 void BM_FolderListing(benchmark::State& state) {
   const World& world = WorldOf(state.range(0));
   auto disk = MakeRealDisk(world.path().string());
   std::int64_t peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
     bench::HeapCount::Start();
     {
       PositionStore store(*disk);
