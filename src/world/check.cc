@@ -109,6 +109,9 @@ class Checker {
     // reach are kept for the report.
     const Reach reach = ReachFromStart(world_, objects_, *probe_);
     for (const PositionFile& file : world_.positions) {
+      if (IndexOf(file) < world_.name_ids.size()) {
+        world_.frozen->AtHand(world_.name_ids[IndexOf(file)]);
+      }
       const std::vector<Link> links = LinksOf(file, *probe_);
       if (CheckFormat(file)) {
         CheckLinks(file, links);

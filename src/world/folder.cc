@@ -79,6 +79,10 @@ std::string_view FrozenDisk::Keep(std::string_view bytes) {
 FrozenDisk::Kept FrozenDisk::Put(const std::string& name, std::string_view content) {
   const std::string_view kept = Keep(content);
   const auto [id, added] = names_.Intern(name);
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    name_bytes_[byte / 64] |= std::uint64_t{1} << (byte % 64);
+  }
   if (added) {
     texts_.push_back(kept);
     positions_.push_back(kNoPosition);
@@ -100,11 +104,26 @@ std::vector<std::string> FrozenDisk::List() {
   return names;
 }
 
+bool FrozenDisk::BytesKnown(std::string_view name) const {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((name_bytes_[byte / 64] >> (byte % 64) & 1) == 0) return false;
+  }
+  return true;
+}
+
 std::optional<std::uint32_t> FrozenDisk::IdOf(std::string_view name) const {
   for (const std::uint32_t opened : opened_) {
     if (opened != kNone && names_.Text(opened) == name) return opened;
   }
+  if (!BytesKnown(name)) return std::nullopt;
   return names_.Find(name);
+}
+
+void FrozenDisk::AtHand(std::uint32_t id) {
+  if (opened_[0] == id) return;
+  std::copy_backward(opened_.begin(), opened_.end() - 1, opened_.end());
+  opened_[0] = id;
 }
 
 std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
@@ -122,14 +141,12 @@ void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto id = IdOf(name);
   if (!id) return nullptr;
-  if (opened_[0] != *id) {
-    std::copy_backward(opened_.begin(), opened_.end() - 1, opened_.end());
-    opened_[0] = *id;
-  }
+  AtHand(*id);
   return std::make_unique<MemorySource>(texts_[*id]);
 }
 
 std::optional<std::string_view> FrozenDisk::Text(const std::string& name) const {
+  if (!BytesKnown(name)) return std::nullopt;
   const auto id = names_.Find(name);
   if (!id) return std::nullopt;
   return texts_[*id];
@@ -280,6 +297,7 @@ World ReadWorld(Disk& disk) {
   for (std::size_t i = 0; i < world.positions.size(); ++i) {
     world.frozen->SetPosition(name_ids[i], i);
   }
+  world.name_ids = std::move(name_ids);
   return world;
 }
 

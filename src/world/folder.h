@@ -81,6 +81,10 @@ class FrozenDisk : public Disk {
   }
   // That index; nullopt for a file that is not a position file.
   std::optional<std::size_t> PositionOf(const std::string& name) const;
+  // The name of number `id` is about to be asked for: a check asks after
+  // the file it checks, whose links (LOOK and BACK of a short line 1) mostly
+  // lead back to it.
+  void AtHand(std::uint32_t id);
   bool Replace(const std::string&, std::string_view) override { return true; }
   bool Append(const std::string&, std::string_view) override { return true; }
 
@@ -94,6 +98,9 @@ class FrozenDisk : public Disk {
   // has just opened (a link back to the location itself, Start), which is
   // found without hashing.
   std::optional<std::uint32_t> IdOf(std::string_view name) const;
+  // Whether every byte of `name` stands in some name here: a name the game
+  // pads with blanks, where no file's name holds one, is missed at once.
+  bool BytesKnown(std::string_view name) const;
 
   // By the number of the name: a position is looked up right after the game
   // opened it.
@@ -102,6 +109,7 @@ class FrozenDisk : public Disk {
   std::vector<std::uint32_t> positions_;
   // The numbers of the names the game opened last, the latest first.
   std::array<std::uint32_t, 4> opened_{kNone, kNone, kNone, kNone};
+  std::array<std::uint64_t, 4> name_bytes_{};  // a bit for each byte value in a name
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused end of the last block
   std::size_t free_size_ = 0;
@@ -109,6 +117,7 @@ class FrozenDisk : public Disk {
 
 struct World {
   std::vector<PositionFile> positions;  // in order of their match keys
+  std::vector<std::uint32_t> name_ids;  // the frozen disk's number of each one's name
   std::optional<std::string> config;    // the configuration file's bytes
   std::string config_entry;             // its folder entry
   std::string log_entry;                // the log's folder entry; empty without one

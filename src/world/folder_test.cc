@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/memory_disk.h"
@@ -132,6 +133,34 @@ TEST(FrozenDisk, TheGameListsItOnceWhateverItPlays) {
   EXPECT_EQ(counting.lists, 1);
   // And the write changed nothing.
   EXPECT_EQ(*world.frozen->Text("Start.wpd"), *disk.Get("Start.wpd"));
+}
+
+// Whatever was opened or marked at hand before, the frozen copy opens
+// exactly the names it holds: with blanks and bytes that no name holds, and
+// with names a byte away from one it holds.
+TEST(FrozenDisk, OpensExactlyTheNamesItHolds) {
+  for (const bool with_blank : {false, true}) {
+    FrozenDisk frozen;
+    std::vector<std::string> held = {"U1.wpd", "U10.wpd", "Start.wpd", "caf\xe9.wpd"};
+    if (with_blank) held.push_back("U1      .wpd");
+    std::vector<std::uint32_t> ids;
+    for (const std::string& name : held) ids.push_back(frozen.Put(name, name + " text").id);
+    const std::vector<std::string> asked = {
+        "U1.wpd", "U1      .wpd", "U1 .wpd",     "u1.wpd",      "U10.wpd",  "U2.wpd",   "U1.wpd ",
+        "",       "Start.wpd",    "caf\xe9.wpd", "caf\xc9.wpd", "U1.wpd\n", "Start.WPD"};
+    for (std::size_t round = 0; round < ids.size() + 1; ++round) {
+      if (round < ids.size()) frozen.AtHand(ids[round]);
+      for (const std::string& name : asked) {
+        const bool holds = std::find(held.begin(), held.end(), name) != held.end();
+        const auto source = frozen.OpenRead(name);
+        EXPECT_EQ(source != nullptr, holds) << name << (with_blank ? " with a blank" : "");
+        EXPECT_EQ(frozen.Text(name).has_value(), holds) << name;
+        if (holds) {
+          EXPECT_EQ(*frozen.Text(name), name + " text");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
