@@ -2,6 +2,7 @@
 // the game's command interpreter at every place), drawing its map, playing a
 // walkthrough. The example world, and square grids of rooms of growing size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -70,6 +71,18 @@ class ListedFolder final : public Disk {
 
 ListedFolder Grid(int side) { return ListedFolder(testing::Grid(side)); }
 
+// A check as the tool makes it, into memory fresh from the system: the heap
+// the check before gave up goes back first, at every size. Otherwise the
+// allocator keeps a small world's memory at hand for the next check, while
+// a large world's goes back, and only the large check would pay for fresh
+// pages.
+std::vector<Finding> CheckAfresh(benchmark::State& state, ListedFolder& disk) {
+  state.PauseTiming();
+  ::malloc_trim(0);
+  state.ResumeTiming();
+  return CheckWorld(ReadWorld(disk));
+}
+
 // Start alone, and `positions - 1` rooms that lead to each other in a ring
 // but that no way of play reaches: each is reported with the rooms leading
 // to it.
@@ -117,7 +130,7 @@ BENCHMARK(BM_CheckTheExampleWorld)->Unit(benchmark::kMillisecond);
 
 void BM_CheckAGrid(benchmark::State& state) {
   ListedFolder disk = Grid(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+  for (auto _ : state) benchmark::DoNotOptimize(CheckAfresh(state, disk));
   const std::int64_t rooms = state.range(0) * state.range(0);
   state.SetItemsProcessed(state.iterations() * rooms);
   CountHeap(state, disk, rooms);
@@ -132,7 +145,7 @@ BENCHMARK(BM_CheckAGrid)->Arg(316)->Iterations(1)->Apply(Spread)->Unit(benchmark
 
 void BM_CheckUnreachable(benchmark::State& state) {
   ListedFolder disk = Unreachable(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+  for (auto _ : state) benchmark::DoNotOptimize(CheckAfresh(state, disk));
   state.SetItemsProcessed(state.iterations() * state.range(0));  // positions
   CountHeap(state, disk, state.range(0));
 }
