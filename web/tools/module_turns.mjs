@@ -130,7 +130,7 @@ async function measure(browser, url, profile) {
 }
 
 const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--mute-audio', ...(process.env.VM_JSFLAGS ? [`--js-flags=${process.env.VM_JSFLAGS}`] : [])],
+  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--mute-audio'],
 });
 const results = Object.fromEntries(args.map((file) => [file, []]));
 for (let round = 0; round < rounds; ++round) {
