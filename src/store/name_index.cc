@@ -69,8 +69,11 @@ std::size_t NameIndex::FindKeyOf(std::uint32_t id) const {
   }
 }
 
+// Room for an eighth more keys before the table is half full: the game's own
+// writes and another program's add names to a folder just listed, and the
+// first of them should not take the whole table in again.
 void NameIndex::Clear(std::size_t keys) {
-  slots_.assign(std::max<std::size_t>(16, keys * 2), Slot{});
+  slots_.assign(std::max<std::size_t>(16, (keys + keys / 8) * 2), Slot{});
   keys_used_ = 0;
 }
 

@@ -112,7 +112,7 @@ class NameIndex {
   std::size_t FindKey(std::string_view key, std::uint32_t hash) const;
   // The slot of the key of entry `id`, or the free slot where it belongs.
   std::size_t FindKeyOf(std::uint32_t id) const;
-  // An empty table with room for `keys` half full.
+  // An empty table for a listing of `keys`.
   void Clear(std::size_t keys);
   // Room for `keys` at most half full, keeping what the table holds.
   void Grow(std::size_t keys);
