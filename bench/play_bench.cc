@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -153,37 +155,47 @@ void BM_ScriptedPlayStartAndEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedPlayStartAndEnd)->Unit(benchmark::kMillisecond);
 
-// The floor: for each move, open, read and close the position file it loads
-// and write that turn's share of the screen bytes.
+// The floor's pass: for each move, open, read and close the position file
+// it loads and write that turn's share of the screen bytes. Returns an
+// error, or nullptr.
+const char* FloorOnce(const World& world, int sink, const std::string& screen) {
+  char buffer[4096];
+  for (int move = 1; move <= kMoves; ++move) {
+    const int fd =
+        open(world.files()[static_cast<std::size_t>(move % kPositions)].c_str(), O_RDONLY);
+    if (fd < 0) return "a position file cannot be opened";
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+    if (write(sink, screen.data(), screen.size()) < 0) return "the screen bytes cannot be written";
+  }
+  return nullptr;
+}
+
+// A turn's share of the screen bytes a game writes, or an empty string when
+// the game failed.
+const std::string& FloorScreen(const World& world) {
+  static const std::string screen = [&] {
+    const long total_bytes = ScreenBytes(world);
+    return total_bytes < 0 ? std::string()
+                           : std::string(static_cast<std::size_t>(total_bytes / kMoves), 'x');
+  }();
+  return screen;
+}
+
 void BM_ScriptedPlayFloor(benchmark::State& state) {
   const World& world = TheWorld();
-  static const long total_bytes = ScreenBytes(world);
-  if (total_bytes < 0) {
+  const std::string& screen = FloorScreen(world);
+  if (screen.empty()) {
     state.SkipWithError("the game did not end with exit code 0");
     return;
   }
-  state.counters["screen_bytes_per_turn"] = static_cast<double>(total_bytes) / kMoves;
-  const std::size_t per_turn = static_cast<std::size_t>(total_bytes / kMoves);
-  const std::string screen(per_turn, 'x');
+  state.counters["screen_bytes_per_turn"] = static_cast<double>(screen.size());
   const int sink = open("/dev/null", O_WRONLY);
-  char buffer[4096];
   for (auto _ : state) {
-    for (int move = 1; move <= kMoves; ++move) {
-      const int fd =
-          open(world.files()[static_cast<std::size_t>(move % kPositions)].c_str(), O_RDONLY);
-      if (fd < 0) {
-        state.SkipWithError("a position file cannot be opened");
-        close(sink);
-        return;
-      }
-      while (read(fd, buffer, sizeof buffer) > 0) {
-      }
-      close(fd);
-      if (write(sink, screen.data(), screen.size()) < 0) {
-        state.SkipWithError("the screen bytes cannot be written");
-        close(sink);
-        return;
-      }
+    if (const char* error = FloorOnce(world, sink, screen)) {
+      state.SkipWithError(error);
+      break;
     }
   }
   close(sink);
@@ -191,6 +203,45 @@ void BM_ScriptedPlayFloor(benchmark::State& state) {
       benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScriptedPlayFloor)->Unit(benchmark::kMillisecond);
+
+// The game and its floor in turn within each iteration, so that both see the
+// same state of a shared machine; `game_over_floor` is the ratio of their
+// times, wall and processor, over the repetition.
+void BM_ScriptedPlayOverFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const World& world = TheWorld();
+  const std::string& screen = FloorScreen(world);
+  if (screen.empty()) {
+    state.SkipWithError("the game did not end with exit code 0");
+    return;
+  }
+  const int sink = open("/dev/null", O_WRONLY);
+  Clock::duration game_wall{}, floor_wall{};
+  std::clock_t game_cpu = 0, floor_cpu = 0;
+  bool game_first = true;
+  for (auto _ : state) {
+    for (int half = 0; half < 2; ++half) {
+      const bool game = (half == 0) == game_first;
+      const auto wall_start = Clock::now();
+      const std::clock_t cpu_start = std::clock();
+      if (game ? PlayOnce(world, sink, world.script()) != 0
+               : FloorOnce(world, sink, screen) != nullptr) {
+        state.SkipWithError(game ? "the game did not end with exit code 0" : "the floor failed");
+        close(sink);
+        return;
+      }
+      (game ? game_wall : floor_wall) += Clock::now() - wall_start;
+      (game ? game_cpu : floor_cpu) += std::clock() - cpu_start;
+    }
+    game_first = !game_first;
+  }
+  close(sink);
+  state.counters["game_over_floor"] =
+      std::chrono::duration<double>(game_wall) / std::chrono::duration<double>(floor_wall);
+  state.counters["game_over_floor_cpu"] =
+      floor_cpu > 0 ? static_cast<double>(game_cpu) / static_cast<double>(floor_cpu) : 0.0;
+}
+BENCHMARK(BM_ScriptedPlayOverFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellumark
