@@ -28,7 +28,7 @@ Text NormaliseCommand(std::string_view line) {
   if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
   Text command = UpperCase(line);
   command += "                     ";  // 21 blanks: a word typed alone still ends in one
-  if (!Contains(command, "GO HOME") && BeginsWith(command, "GO ")) {
+  if (BeginsWith(command, "GO ") && !Contains(command, "GO HOME")) {
     command = command.view().substr(3);
   }
   return command;

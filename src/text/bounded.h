@@ -137,10 +137,18 @@ inline std::string_view Copy(std::string_view text, long start, long count) {
 
 // A copy with a to z made capitals; every other character (and byte) stays.
 inline Text UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  // A text that fits a Text's room, as nearly every one does, is made
+  // capitals on the stack; a longer one is cut by the same rules from a copy.
+  char fits[Text::max_bytes()];
+  if (text.size() <= sizeof fits) {
+    for (std::size_t i = 0; i < text.size(); ++i) fits[i] = upper(text[i]);
+    return Text(std::string_view(fits, text.size()));
   }
+  std::string out(text);
+  for (char& c : out) c = upper(c);
   return Text(out);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vellumark {
 namespace {
 
@@ -82,6 +85,27 @@ TEST(Copy, ClampsStartAndCount) {
 TEST(UpperCase, ChangesOnlyAtoZ) {
   EXPECT_EQ(UpperCase("go North! \x82").view(), "GO NORTH! \x82");
   EXPECT_EQ(UpperCase("cr\xc3\xa8me \xc3\xa9t\xc3\xa9").view(), "CR\xc3\xa8ME \xc3\xa9T\xc3\xa9");
+}
+
+// Whatever its length, the capitals keep what a Text keeps of the text:
+// its first 255 characters, counted as UTF-8 only where the whole text is.
+TEST(UpperCase, KeepsWhatATextKeepsAtEveryLength) {
+  const std::string e_acute = "\xc3\xa9";
+  std::vector<std::string> texts;
+  for (std::size_t n : {254u, 255u, 256u, 1019u, 1020u, 1021u, 3000u}) {
+    texts.push_back(std::string(n, 'a'));
+    std::string accented;
+    while (accented.size() < n) accented += accented.size() % 3 == 0 ? e_acute : "b";
+    texts.push_back(accented);
+    texts.push_back(accented + "\xff");  // no longer UTF-8: its bytes count
+  }
+  for (const std::string& text : texts) {
+    std::string capitals = text;
+    for (char& c : capitals) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    EXPECT_EQ(UpperCase(text).view(), Text(capitals).view()) << text.size() << " bytes";
+  }
 }
 
 TEST(Wrap16, WrapsLikeTheCounters) {

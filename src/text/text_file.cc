@@ -1,6 +1,7 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "host/run_end.h"
@@ -162,17 +163,22 @@ std::string_view TextReader::ReadLineView(char* out, std::size_t capacity) {
 // The first byte of [begin, end) that ends a line or the text: CR, Ctrl-Z,
 // and LF where LF ends lines. Each is a control below blank, which lines
 // rarely hold otherwise: words without any are passed over eight bytes at a
-// time, and a word with one is looked through byte by byte.
+// time. In a word with one, the lowest byte marked is surely below blank
+// (only marks above it can be false alarms), and it is nearly always the
+// line end; past another control the word is looked through byte by byte.
 const char* TextReader::FindStop(const char* begin, const char* end) const {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  static_assert(std::endian::native == std::endian::little, "the lowest bits hold the first byte");
   const auto stops = [this](char c) { return IsLineEnd(c) || c == kCtrlZ; };
   const char* at = begin;
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    if (((word - kOnes * 0x20) & ~word & kHighBits) == 0) continue;
-    const char* const stop = std::find_if(at, at + 8, stops);
+    const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighBits;
+    if (below_blank == 0) continue;
+    const char* const first = at + std::countr_zero(below_blank) / 8;
+    const char* const stop = stops(*first) ? first : std::find_if(first + 1, at + 8, stops);
     if (stop != at + 8) return stop;
   }
   return std::find_if(at, end, stops);

@@ -79,7 +79,9 @@ TEST(TextReader, ALineEndsAtItsFirstStopAtEveryPlace) {
     std::string end;    // ends the first line
     std::string first;  // what the first line of the text holds before it
   } stops[] = {{"\r\n", "\n"}, {"\r", "\n"}, {"\n", ""}, {"\x1a", ""}};
-  const std::string fillers[] = {"abcdefgh", "\x0c\x0b\x1b\x0e\x0f\x1b\x19\x0c"};
+  // Blanks right after a control, and bytes above 127, as well as plain text.
+  const std::string fillers[] = {"abcdefgh", "\x0c\x0b\x1b\x0e\x0f\x1b\x19\x0c",
+                                 "\t \x01 \xc3\xa9\t!"};
   for (const Stop& stop : stops) {
     for (const std::string& filler : fillers) {
       for (std::size_t before = 0; before < 20; ++before) {
