@@ -44,6 +44,24 @@ TEST(TranscriptText, WritesLinesAsTheyAreShown) {
   }
 }
 
+// However long a run of empty lines, and whatever ends it, each CR LF of it
+// is one line end.
+TEST(TranscriptText, ARunOfEmptyLinesIsALineEndForEach) {
+  struct After {
+    std::string written;
+    std::string shown;  // the last line ended
+  } const afters[] = {{"", ""},       {"x", "x\n"}, {"\r", ""},
+                      {"\rx", "x\n"}, {"\n", "\n"}, {"\xc3\xa9", "\xc3\xa9\n"}};
+  for (std::size_t n = 1; n <= 13; ++n) {
+    std::string run;
+    for (std::size_t i = 0; i < n; ++i) run += "\r\n";
+    for (const After& after : afters) {
+      EXPECT_EQ(Transcript({"ab" + run + after.written}), "ab" + std::string(n, '\n') + after.shown)
+          << n << " ends, then " << testing::PrintToString(after.written);
+    }
+  }
+}
+
 // Each line is read as characters on its own, so writing a text whole or
 // line by line gives the same transcript, whichever way each piece is taken.
 TEST(TranscriptText, ATextWrittenWholeReadsAsItsLinesWrittenOneByOne) {
