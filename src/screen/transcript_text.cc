@@ -76,16 +76,8 @@ bool TranscriptText::WritePlain(std::string_view text) {
       at += plain;
       line_has_text = true;
     } else if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
-      // Empty lines come in runs (the screen's margins), taken four at a time
-      // where they can.
-      constexpr char kFourEnds[] = "\r\n\r\n\r\n\r\n";
+      // Empty lines come in runs (the screen's margins).
       do {
-        if (at + 8 <= text.size() && std::memcmp(text.data() + at, kFourEnds, 8) == 0) {
-          std::memcpy(out, "\n\n\n\n", 4);
-          out += 4;
-          at += 8;
-          continue;
-        }
         *out++ = '\n';
         at += 2;
       } while (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n');
