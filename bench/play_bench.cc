@@ -124,16 +124,21 @@ long ScreenBytes(const World& world) {
   return code == 0 ? static_cast<long>(size) : -1;
 }
 
-void BM_ScriptedPlay(benchmark::State& state) {
+// Whole games, their commands read from `script`, one an iteration.
+void PlayGames(benchmark::State& state, const std::string& script) {
   const World& world = TheWorld();
   const int sink = open("/dev/null", O_WRONLY);
   for (auto _ : state) {
-    if (PlayOnce(world, sink, world.script()) != 0) {
+    if (PlayOnce(world, sink, script) != 0) {
       state.SkipWithError("the game did not end with exit code 0");
       break;
     }
   }
   close(sink);
+}
+
+void BM_ScriptedPlay(benchmark::State& state) {
+  PlayGames(state, TheWorld().script());
   state.counters["turns"] =
       benchmark::Counter(kMoves, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -143,15 +148,7 @@ BENCHMARK(BM_ScriptedPlay)->Unit(benchmark::kMillisecond);
 // once, the configuration read) and the end (the configuration rewritten,
 // the log appended) of a game that quits at once in the same world.
 void BM_ScriptedPlayStartAndEnd(benchmark::State& state) {
-  const World& world = TheWorld();
-  const int sink = open("/dev/null", O_WRONLY);
-  for (auto _ : state) {
-    if (PlayOnce(world, sink, world.quit_script()) != 0) {
-      state.SkipWithError("the game did not end with exit code 0");
-      break;
-    }
-  }
-  close(sink);
+  PlayGames(state, TheWorld().quit_script());
 }
 BENCHMARK(BM_ScriptedPlayStartAndEnd)->Unit(benchmark::kMillisecond);
 

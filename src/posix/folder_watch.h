@@ -26,9 +26,9 @@ class FolderWatch {
 
   // The changes since the last call, each entry with what it is now. Where
   // the kernel signals the watch's events, a call with none since the last
-  // asks the kernel nothing. Once
-  // the watch has ended (the folder was removed or its file system
-  // unmounted) or cannot be read, `watched` is false from then on.
+  // asks the kernel nothing. Once the watch has ended (the folder was
+  // removed or its file system unmounted) or cannot be read, `watched` is
+  // false from then on.
   FolderChanges Changes();
 
   // Takes the watch off the folder; `watched` is false from then on. The
