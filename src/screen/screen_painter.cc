@@ -1,6 +1,7 @@
 #include "screen/screen_painter.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace vellumark {
 namespace {
@@ -10,8 +11,26 @@ constexpr int kRows = ScreenModel::kRows;
 
 int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
 
+// The sequences are appended piece by piece, with no string of their own:
+// in the browser's module every call made while a temporary string is alive
+// goes out through the script and back, to have it freed should it throw.
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+void AppendCup(std::string& out, int column, int row) {
+  out += "\x1b[";
+  AppendNumber(out, row);
+  out += ';';
+  AppendNumber(out, column);
+  out += 'H';
+}
+
 std::string Cup(int column, int row) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  std::string out;
+  AppendCup(out, column, row);
+  return out;
 }
 
 // A row of spaces, whatever their colours, has nothing to reread.
@@ -32,16 +51,25 @@ int AnsiColour(int pc) {
   return kNormal[pc & 7] + (pc & 8);
 }
 
-std::string SgrFor(const Cell& cell, bool colours) {
-  if (!colours) return cell.blink ? "\x1b[0;5m" : "\x1b[0m";
+void AppendSgr(std::string& out, const Cell& cell, bool colours) {
+  if (!colours) {
+    out += cell.blink ? "\x1b[0;5m" : "\x1b[0m";
+    return;
+  }
   const int fg = AnsiColour(cell.fg);
   const int bg = AnsiColour(cell.bg & 7);
-  std::string out = "\x1b[0;";
-  out += std::to_string(fg < 8 ? 30 + fg : 90 + fg - 8);
-  out += ";";
-  out += std::to_string(40 + bg);
+  out += "\x1b[0;";
+  AppendNumber(out, fg < 8 ? 30 + fg : 90 + fg - 8);
+  out += ';';
+  AppendNumber(out, 40 + bg);
   if (cell.blink) out += ";5";
-  return out + "m";
+  out += 'm';
+}
+
+std::string SgrFor(const Cell& cell, bool colours) {
+  std::string out;
+  AppendSgr(out, cell, colours);
+  return out;
 }
 
 void ScreenPainter::StartPage() {
@@ -71,7 +99,7 @@ int ScreenPainter::VisibleColumns() const { return std::clamp(size_.columns, 1, 
 
 void ScreenPainter::MoveTo(std::string& out, int column, int row) {
   if (column == cursor_column_ && row == cursor_row_) return;
-  out += Cup(column, row);
+  AppendCup(out, column, row);
   cursor_column_ = column;
   cursor_row_ = row;
 }
@@ -83,8 +111,12 @@ void ScreenPainter::ScrollUp(std::string& out, int rows) {
   // nothing moves.
   const int band = VisibleRows();
   const bool region = band != size_.rows;
-  if (region) out += "\x1b[1;" + std::to_string(band) + "r";
-  out += Cup(1, band);
+  if (region) {
+    out += "\x1b[1;";
+    AppendNumber(out, band);
+    out += 'r';
+  }
+  AppendCup(out, 1, band);
   out.append(static_cast<std::size_t>(rows), '\n');
   if (region) out += "\x1b[r";
   const auto offset = static_cast<std::ptrdiff_t>(rows) * kColumns;
@@ -148,7 +180,7 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
     const Cell colours =
         colours_ ? Cell{' ', cell.fg, cell.blink, cell.bg} : Cell{' ', 7, cell.blink, 0};
     if (!sgr_ || *sgr_ != colours) {
-      out += SgrFor(cell, colours_);
+      AppendSgr(out, cell, colours_);
       sgr_ = colours;
     }
     // A wide character cut by the edge of a narrow terminal shows as a blank.
@@ -177,6 +209,11 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
 
 std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
   std::string out;
+  PaintInto(out, model, scrolled);
+  return out;
+}
+
+void ScreenPainter::PaintInto(std::string& out, const ScreenModel& model, int scrolled) {
   if (start_ != Start::kNone) {
     BeginPage(out);
   } else if (scrolled > 0 && scrolled < kRows && !Small() && top_ == 0) {
@@ -203,7 +240,6 @@ std::string ScreenPainter::Paint(const ScreenModel& model, int scrolled) {
     notice_shown_ = true;
   }
   MoveTo(out, std::min(model.CursorColumn(), columns), model.CursorRow() - top_);
-  return out;
 }
 
 std::string ScreenPainter::KeepInScrollback(const ScreenModel& model) {
@@ -212,6 +248,11 @@ std::string ScreenPainter::KeepInScrollback(const ScreenModel& model) {
   // terminal shows already costs nothing to draw again, so a screen whose
   // text starts at the top goes out as little more than newlines.
   std::string out;
+  KeepInScrollbackInto(out, model);
+  return out;
+}
+
+void ScreenPainter::KeepInScrollbackInto(std::string& out, const ScreenModel& model) {
   BeginPage(out);
   const int band = VisibleRows();
   int drawn = 0;
@@ -224,7 +265,6 @@ std::string ScreenPainter::KeepInScrollback(const ScreenModel& model) {
     }
   }
   if (drawn > 0) ScrollUp(out, drawn);
-  return out;
 }
 
 std::string ScreenPainter::Leave(const ScreenModel& model) const {

@@ -62,6 +62,10 @@ class ScreenPainter {
   bool Small() const { return size_.columns < 80 || size_.rows < 25; }
   int VisibleRows() const;
   int VisibleColumns() const;
+  // Paint and KeepInScrollback, appending to `out`: below them no call has
+  // a string of its own to free.
+  void PaintInto(std::string& out, const ScreenModel& model, int scrolled);
+  void KeepInScrollbackInto(std::string& out, const ScreenModel& model);
   void MoveTo(std::string& out, int column, int row);
   void ForgetAll();
   void BeginPage(std::string& out);
