@@ -13,6 +13,7 @@ class BrowserPage : public PageHost {
   void Write(std::string_view bytes) override;
   void WriteText(std::string_view utf8) override;
   int TakeByte() override;
+  bool KeyWaiting() override;
   int WaitByte(int timeout_ms) override;
   void Awaiting(Wait what) override;
   bool Stopping() override;

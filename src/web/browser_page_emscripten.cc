@@ -16,6 +16,7 @@ EM_JS(void, vm_write_text, (const char* data, int size), {
 });
 EM_JS(void, vm_awaiting, (int key), { Module.host.awaiting(key ? 'key' : 'line'); });
 EM_JS(int, vm_take_byte, (), { return Module.host.takeByte(); });
+EM_JS(int, vm_key_waiting, (), { return Module.host.keyWaiting() ? 1 : 0; });
 EM_ASYNC_JS(int, vm_wait_byte, (int timeout_ms), {
   return await Module.host.waitByte(timeout_ms);
 });
@@ -90,6 +91,7 @@ void BrowserPage::WriteText(std::string_view utf8) {
 void BrowserPage::Awaiting(Wait what) { vm_awaiting(what == Wait::kKey ? 1 : 0); }
 
 int BrowserPage::TakeByte() { return vm_take_byte(); }
+bool BrowserPage::KeyWaiting() { return vm_key_waiting() != 0; }
 int BrowserPage::WaitByte(int timeout_ms) { return vm_wait_byte(timeout_ms); }
 bool BrowserPage::Stopping() { return vm_stopping() != 0; }
 void BrowserPage::Sleep(std::chrono::microseconds duration) { vm_sleep(Milliseconds(duration)); }

@@ -44,6 +44,8 @@ class PageHost {
   virtual void WriteText(std::string_view utf8) = 0;
   // The next byte typed, without waiting; kNoByte when none is there.
   virtual int TakeByte() = 0;
+  // True when TakeByte would give a byte now; takes none.
+  virtual bool KeyWaiting() = 0;
   // Waits up to `timeout_ms` (-1: as long as it takes) for a byte typed.
   // The page goes on meanwhile: in the browser this is a real wait.
   virtual int WaitByte(int timeout_ms) = 0;

@@ -25,8 +25,11 @@ void WebConsole::Write(std::string_view text) {
 }
 
 void WebConsole::Flush() {
-  const std::string out = TakeOutput();
-  if (!out.empty()) host_.Write(out);
+  screen_owed_ = editing_ && host_.KeyWaiting();
+  if (!screen_owed_) {
+    const std::string out = TakeOutput();
+    if (!out.empty()) host_.Write(out);
+  }
   if (!text_.pending().empty()) host_.WriteText(text_.Take());
 }
 
@@ -51,11 +54,25 @@ std::string WebConsole::ReadLine() {
     host_.FirstPrompt();
   }
   host_.Awaiting(PageHost::Wait::kLine);
-  std::string line = EditLine(keys_);
+  struct Editing {
+    bool& on;
+    explicit Editing(bool& flag) : on(flag) { on = true; }
+    ~Editing() { on = false; }
+  };
+  std::string line;
+  {
+    const Editing editing(editing_);
+    line = EditLine(keys_);
+  }
   // The screen echoed the typing; the transcript shows the line after its
-  // prompt, as the terminal game's transcript does.
+  // prompt, as the terminal game's transcript does. Unless the last key's
+  // flush left it, the screen is as that flush drew it.
   text_.Echo(line);
-  Flush();
+  if (screen_owed_) {
+    Flush();
+  } else if (!text_.pending().empty()) {
+    host_.WriteText(text_.Take());
+  }
   return line;
 }
 

@@ -37,6 +37,11 @@ class WebConsole : public ScreenConsole {
 
   PageHost& host_;
   bool prompted_ = false;
+  // A line is being edited: keys typed at once (a pasted line, a command
+  // button) are shown together once the last of them is applied.
+  bool editing_ = false;
+  // The last flush while editing left the screen to a later one.
+  bool screen_owed_ = false;
   KeyDecoder keys_;
   TranscriptText text_;
   std::function<void(int)> on_page_event_;

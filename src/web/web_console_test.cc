@@ -77,6 +77,60 @@ TEST(WebConsole, LinesAreEditedAndRecalledAsInTheTerminal) {
   EXPECT_EQ(con.screen().RowText(5), "caf\xc3\xa9");
 }
 
+// Keys typed at once (a pasted line, a command button) are echoed in one
+// write; the widget and the text view end up as with keys typed one by one.
+TEST(WebConsole, KeysTypedAtOnceShowAsKeysTypedOneByOne) {
+  const char* const lines[] = {
+      "tkae\x7f\x7f\x7f"
+      "ake lamp\r",
+      "look\r",
+      "\x1b[A\x1b[A\r",  // Up twice
+      "wrong\x1b"
+      "n\r",  // Esc drops the whole line
+      "caf\xc3\xa9 \xe6\x97\xa5\r",
+      "a line long enough to wrap past the right edge of the screen and onto the next "
+      "row\x7f\x7f\x7f"
+      "below\r",
+      "\r",
+  };
+  ScriptedPage at_once;
+  ScriptedPage one_by_one;
+  one_by_one.one_key_at_a_time = true;
+  WebConsole fast(at_once);
+  WebConsole slow(one_by_one);
+  for (int round = 0; round < 4; ++round) {  // the last rounds scroll the screen
+    for (const char* typed : lines) {
+      at_once.Type(typed);
+      one_by_one.Type(typed);
+    }
+    for (const char* typed : lines) {
+      EXPECT_EQ(fast.ReadLine(), slow.ReadLine()) << typed;
+      // A line read has been echoed, whatever came with it.
+      const testing::FakeTerminal widget = Widget(at_once);
+      for (int row = 1; row <= 25; ++row) {
+        ASSERT_EQ(widget.RowText(row), fast.screen().RowText(row)) << typed << " row " << row;
+      }
+      fast.Write("> ");
+      slow.Write("> ");
+    }
+  }
+  fast.Flush();
+  slow.Flush();
+  const testing::FakeTerminal shown = Widget(at_once);
+  const testing::FakeTerminal expected = Widget(one_by_one);
+  EXPECT_TRUE(shown.unknown().empty());
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(shown.RowText(row), expected.RowText(row)) << "row " << row;
+    EXPECT_EQ(shown.RowText(row), fast.screen().RowText(row)) << "row " << row;
+  }
+  EXPECT_EQ(shown.ScrollbackText(), expected.ScrollbackText());
+  EXPECT_EQ(shown.CursorColumn(), expected.CursorColumn());
+  EXPECT_EQ(shown.CursorRow(), expected.CursorRow());
+  EXPECT_EQ(at_once.text, one_by_one.text);
+  // Typed one by one, every key is echoed before the next is read.
+  EXPECT_LT(at_once.writes * 4, one_by_one.writes);
+}
+
 TEST(WebConsole, ExtendedKeyGivesZeroThenItsScanCode) {
   ScriptedPage page;
   WebConsole con(page);

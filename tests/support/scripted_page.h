@@ -24,7 +24,10 @@ class ScriptedPage : public PageHost {
 
   void Type(std::string_view bytes) { typed.insert(typed.end(), bytes.begin(), bytes.end()); }
 
-  void Write(std::string_view bytes) override { output.append(bytes); }
+  void Write(std::string_view bytes) override {
+    output.append(bytes);
+    ++writes;
+  }
   void WriteText(std::string_view utf8) override { text.append(utf8); }
   int TakeByte() override {
     if (stopping || typed.empty()) return kNoByte;
@@ -32,6 +35,7 @@ class ScriptedPage : public PageHost {
     typed.pop_front();
     return byte;
   }
+  bool KeyWaiting() override { return !stopping && !typed.empty() && !one_key_at_a_time; }
   int WaitByte(int timeout_ms) override {
     ++waits;
     if (!events.empty()) {
@@ -66,6 +70,9 @@ class ScriptedPage : public PageHost {
   void WaitNextRun() override {}
 
   std::deque<char> typed;
+  // Each key as if typed on its own: none is ever seen waiting behind the
+  // one being read.
+  bool one_key_at_a_time = false;
   // Page events that end the next waits, before any key typed; `on_event`
   // sees each as it is given.
   std::deque<int> events;
@@ -75,6 +82,7 @@ class ScriptedPage : public PageHost {
   PageFiles ended_world;
   bool stopping = false;
   std::string output;
+  int writes = 0;
   int waits = 0;
   std::vector<std::chrono::microseconds> sleeps;
   std::vector<Note> notes;

@@ -896,6 +896,7 @@
       showAwaiting();
     },
     takeByte: () => (keyReady() ? keys.shift() : NO_BYTE),
+    keyWaiting: keyReady,
     waitByte: (ms) => wait(ms, true),
     sleep: (ms) => wait(ms, false),
     tone,
