@@ -204,6 +204,27 @@ void ScreenPainter::DrawRow(std::string& out, int row, const Cell* cells) {
     } else {
       cursor_column_ += advance;
     }
+    // The plain characters after it in the same colours that need drawing go
+    // out as they are, each where the cursor already stands: what the steps
+    // above would send for each, without working it out cell by cell.
+    while (c < columns && cursor_column_ == c + 1 && cursor_row_ == row) {
+      const Cell& next = cells[c];
+      const int j = first + c;
+      if (next.ch >= 0x80 || next.marks[0] != 0 || next.fg != cell.fg || next.bg != cell.bg ||
+          next.blink != cell.blink || (c + 1 < kColumns && cells[c + 1].right_half()) ||
+          (known_[j] && shown_[j] == next)) {
+        break;
+      }
+      out += static_cast<char>(next.ch);
+      shown_[j] = next;
+      known_[j] = true;
+      ++c;
+      if (c >= size_.columns) {
+        cursor_column_ = cursor_row_ = 0;
+      } else {
+        ++cursor_column_;
+      }
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,48 @@ TEST(ScreenPainter, TerminalShowsUtf8AndCodePage437LinesAsTheModelHoldsThem) {
     for (int i = 0; i < 30; ++i) rig.model.Write("\xe6\x97\xa5 \r\n");  // scrolls
     rig.Paint();
     EXPECT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns;
+  }
+}
+
+// Whatever the game writes, in whatever colours and order, the terminal
+// shows the model after each paint, its cursor where the model's is.
+TEST(ScreenPainter, TerminalShowsTheModelAfterEveryPaint) {
+  const char* const pieces[] = {
+      "x",         "look",        "You are in a garage. ", "\xe6\x97\xa5\xe6\x9c\xac",  // wide
+      "e\xcc\x81", "caf\xc3\xa9", "\xc9\xcd\xbb",          "\r\n",
+      "\b",        "  "};
+  for (const TerminalSize size :
+       {TerminalSize{80, 25}, TerminalSize{100, 40}, TerminalSize{61, 30}}) {
+    Rig rig(size);
+    std::mt19937 random(7);
+    const auto below = [&random](int n) { return static_cast<int>(random() % n); };
+    for (int step = 0; step < 400; ++step) {
+      switch (below(8)) {
+        case 0:
+          rig.model.GotoXY(1 + below(80), 1 + below(25));
+          break;
+        case 1:
+          rig.model.SetTextColor(below(32));
+          break;
+        case 2:
+          rig.model.SetBackground(below(8));
+          break;
+        case 3:
+          rig.model.Write(std::string(static_cast<std::size_t>(below(120)), "ab. "[below(4)]));
+          break;
+        default:
+          rig.model.Write(pieces[below(std::size(pieces))]);
+      }
+      if (below(40) == 0) rig.Clear();
+      if (below(3) == 0) {
+        rig.Paint();
+        ASSERT_EQ(Difference(rig.term, rig.model, 25), "") << size.columns << " step " << step;
+        if (size.columns >= 80) {
+          ASSERT_EQ(rig.term.CursorColumn(), rig.model.CursorColumn()) << step;
+          ASSERT_EQ(rig.term.CursorRow(), rig.model.CursorRow()) << step;
+        }
+      }
+    }
   }
 }
 
