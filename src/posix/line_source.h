@@ -25,6 +25,9 @@ class LineSource {
   // The next line without its line end (LF or CR LF), its bytes as written
   // but for control characters (CleanInputLine); nothing at end of input.
   std::optional<std::string> Next();
+  // Whether Next would give its answer without reading or waiting: the next
+  // line, or the end of input, is already at hand.
+  bool LineAtHand() const { return ended_ || buffer_.find('\n', start_) != std::string::npos; }
 
  private:
   bool Fill();

@@ -9,14 +9,12 @@
 #include "text/characters.h"
 
 namespace vellumark {
-namespace {
-
-constexpr std::size_t kBufferBytes = 8192;
-
-}  // namespace
 
 TranscriptConsole::TranscriptConsole(int out_fd, int in_fd)
-    : out_fd_(out_fd), input_(in_fd), terminal_echoes_(isatty(in_fd) == 1 && isatty(out_fd) == 1) {}
+    : out_fd_(out_fd),
+      gathers_(isatty(out_fd) != 1),
+      input_(in_fd),
+      terminal_echoes_(isatty(in_fd) == 1 && isatty(out_fd) == 1) {}
 
 TranscriptConsole::~TranscriptConsole() {
   if (failed_) return;
@@ -30,9 +28,10 @@ void TranscriptConsole::GotoXY(int column, int row) { text_.GotoXY(column, row);
 
 void TranscriptConsole::Write(std::string_view text) {
   text_.Write(text);
-  // A turn's output goes out in one write, at the next read or Flush. The
-  // run flushes before it changes any file, so an output nobody reads any
-  // more is still noticed before the command it echoes changes the world.
+  // Output goes out at a read that has to wait, or at a Flush. The run
+  // flushes before it changes any file, waits or runs a program, so an
+  // output nobody reads any more is still noticed before the command it
+  // echoes changes the world.
   if (text_.pending().size() >= kBufferBytes) Flush();
 }
 
@@ -52,8 +51,12 @@ void TranscriptConsole::Flush() {
   }
 }
 
+void TranscriptConsole::FlushBeforeRead() {
+  if (!gathers_ || !input_.LineAtHand()) Flush();
+}
+
 std::string TranscriptConsole::ReadLine() {
-  Flush();
+  FlushBeforeRead();
   std::optional<std::string> line = input_.Next();
   if (!line) throw InputStopped{0};
   line->resize(FirstCharacters(*line, kMaxLine).size());
@@ -68,13 +71,17 @@ std::string TranscriptConsole::ReadLine() {
 }
 
 char TranscriptConsole::ReadKey() {
-  Flush();
+  FlushBeforeRead();
   const std::optional<std::string> line = input_.Next();
   if (!line) throw InputStopped{0};
   return line->empty() ? '\r' : (*line)[0];
 }
 
 void TranscriptConsole::ReportFailure(std::string_view text) {
+  if (!failed_ && !text_.pending().empty()) {
+    failed_ = !TryWriteToFd(out_fd_, text_.pending());
+    text_.Clear();
+  }
   std::string line(text);
   line += '\n';
   TryWriteToFd(STDERR_FILENO, line);

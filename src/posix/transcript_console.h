@@ -32,13 +32,24 @@ class TranscriptConsole : public Console {
   void Flush() override;
   // Takes the next input line and echoes it after the prompt, unless input
   // and output are a terminal (a dumb one), which shows what is typed itself.
+  // Output that is not a terminal is written before any read that has to
+  // wait for its line; while the lines are already at hand (a script), the
+  // turns' output gathers into writes of up to kBufferBytes.
   std::string ReadLine() override;
   // Takes the first character of the next input line, or CR when it is empty.
   char ReadKey() override;
+  // Written after the output before it, which it follows where both go to
+  // one file.
   void ReportFailure(std::string_view text) override;
 
+  static constexpr std::size_t kBufferBytes = 8192;
+
  private:
+  // Before a read: the output goes out unless it may wait for the next.
+  void FlushBeforeRead();
+
   int out_fd_;
+  bool gathers_;  // output that is no terminal waits while input is at hand
   LineSource input_;
   TranscriptText text_;  // UTF-8 not yet written
   bool failed_ = false;

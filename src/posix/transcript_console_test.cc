@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -152,6 +153,71 @@ TEST_F(TranscriptTest, StopSignalStopsTheReadEvenWithInputWaiting) {
   }
   ClearStopSignal();
   EXPECT_EQ(con().ReadLine(), "n");
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Output that is not a terminal goes out at a read that has to wait for its
+// line (a player at a pipe sees every prompt), and gathers while the next
+// line is already at hand (a script).
+TEST(TranscriptConsole, OutputWaitsOnlyWhileTheNextLineIsAtHand) {
+  testing::TempDir dir;
+  const auto out_file = dir.path() / "out.txt";
+  const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  {
+    TranscriptConsole console(out, in[0]);
+    ASSERT_EQ(write(in[1], "a\nb\n", 4), 4);
+    console.Write("1 ?: ");
+    EXPECT_EQ(console.ReadLine(), "a");  // the pipe had to be read
+    EXPECT_EQ(FileText(out_file), "1 ?: ");
+    console.Write("2 ?: ");
+    EXPECT_EQ(console.ReadLine(), "b");  // already at hand
+    EXPECT_EQ(FileText(out_file), "1 ?: ");
+    ASSERT_EQ(write(in[1], "c\n", 2), 2);
+    console.Write("3 ?: ");
+    EXPECT_EQ(console.ReadKey(), 'c');
+    EXPECT_EQ(FileText(out_file), "1 ?: a\n2 ?: b\n3 ?: ");
+    close(in[1]);
+    console.Write("gone ?: ");
+    EXPECT_THROW(console.ReadLine(), InputStopped);
+    EXPECT_EQ(FileText(out_file), "1 ?: a\n2 ?: b\n3 ?: gone ?: ");
+  }
+  close(in[0]);
+  close(out);
+}
+
+// A report of a failure on standard error comes after the output written
+// before it, also while that output was gathering.
+TEST(TranscriptConsole, AFailureReportFollowsTheOutputBeforeIt) {
+  testing::TempDir dir;
+  const auto both_file = dir.path() / "both.txt";
+  const int both =
+      open(both_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_TRUNC | O_CLOEXEC, 0600);
+  std::ofstream(dir.path() / "in.txt", std::ios::binary) << "take\nn\n";
+  const int in = open((dir.path() / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int saved_stderr = dup(STDERR_FILENO);
+  ASSERT_GE(saved_stderr, 0);
+  dup2(both, STDERR_FILENO);
+  {
+    TranscriptConsole console(both, in);
+    console.Write("? ");
+    EXPECT_EQ(console.ReadLine(), "take");
+    console.Write("? ");
+    EXPECT_EQ(console.ReadLine(), "n");  // at hand: the output still waits
+    console.ReportFailure("LAMP could not be saved anywhere");
+  }
+  dup2(saved_stderr, STDERR_FILENO);
+  close(saved_stderr);
+  EXPECT_EQ(FileText(both_file), "? take\n? n\nLAMP could not be saved anywhere\n");
+  close(in);
+  close(both);
 }
 
 TEST(TranscriptConsole, FailedWriteIsRuntimeError101OfTheConsole) {
