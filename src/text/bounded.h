@@ -23,15 +23,19 @@ class Str {
   static constexpr std::size_t kBytes = 4 * N;
 
  public:
-  Str() = default;
+  // The room is left unset (even by Str{}): only the bytes in use are ever
+  // read or copied, and a text's room is mostly far larger than the text.
+  Str() {}  // NOLINT(modernize-use-equals-default): = default would zero-fill on Str{}
   Str(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
   Str(const char* text) : Str(std::string_view(text)) {}
   Str(const std::string& text) : Str(std::string_view(text)) {}
   template <std::size_t M>
   Str(const Str<M>& other) : Str(other.view()) {}
-  Str(const Str&) = default;
-  // Only the bytes in use are copied: a text is mostly far shorter than its
-  // room, and a whole game state is copied and put back this way.
+  // Only the bytes in use are copied: a whole game state is copied and put
+  // back this way.
+  Str(const Str& other) : size_(other.size_) {
+    std::memcpy(data_.data(), other.data_.data(), size_);
+  }
   Str& operator=(const Str& other) {
     if (this != &other) {
       size_ = other.size_;
@@ -101,7 +105,7 @@ class Str {
     *this += text;
   }
 
-  std::array<char, kBytes> data_{};
+  std::array<char, kBytes> data_;  // bytes [0, size_) in use
   std::uint16_t size_ = 0;
 };
 
