@@ -108,10 +108,12 @@ class Checker {
     // Searched first, so that only the ways into positions play does not
     // reach are kept for the report.
     const Reach reach = ReachFromStart(world_, objects_, *probe_);
+    goal_marks_.reserve(world_.positions.size());
     for (const PositionFile& file : world_.positions) {
       if (IndexOf(file) < world_.name_ids.size()) {
         world_.frozen->AtHand(world_.name_ids[IndexOf(file)]);
       }
+      MarkGoal(file);
       const std::vector<Link> links = LinksOf(file, *probe_);
       if (CheckFormat(file)) {
         CheckLinks(file, links);
@@ -649,10 +651,24 @@ class Checker {
     }
   }
 
+  // What the goal's checks ask of each file, asked while the checks of the
+  // file have it at hand rather than in passes of their own over the world.
+  enum GoalMark : std::uint8_t { kFinish = 1, kHoldsWin = 2, kHoldsLose = 4 };
+
+  void MarkGoal(const PositionFile& file) {
+    std::uint8_t mark = Contains(file.Line(1), markers::kFinish) ? kFinish : 0;
+    if (objects_) {
+      const Text items = UpperCase(file.Line(12));
+      if (Contains(items, objects_->win)) mark |= kHoldsWin;
+      if (Contains(items, objects_->lose)) mark |= kHoldsLose;
+    }
+    goal_marks_.push_back(mark);
+  }
+
   void CheckGoal(const Reach& reach) {
     std::vector<const PositionFile*> finish;
     for (const PositionFile& file : world_.positions) {
-      if (Contains(file.Line(1), markers::kFinish)) finish.push_back(&file);
+      if (goal_marks_[IndexOf(file)] & kFinish) finish.push_back(&file);
     }
     const std::string goal_file = world_.config ? config_entry_ : std::string("Start.wpd");
     const int goal_line = world_.config ? layout_.win : 1;
@@ -670,14 +686,15 @@ class Checker {
     }
     if (!objects_) return;
     const bool playable = !finish.empty() && finish_reached;
-    CheckObject(objects_->win, "winning", layout_.win, Severity::kError, reach, playable,
+    CheckObject(objects_->win, kHoldsWin, "winning", layout_.win, Severity::kError, reach, playable,
                 reach.can_win);
-    CheckObject(objects_->lose, "losing", layout_.lose, Severity::kWarning, reach, playable,
-                reach.can_lose);
+    CheckObject(objects_->lose, kHoldsLose, "losing", layout_.lose, Severity::kWarning, reach,
+                playable, reach.can_lose);
   }
 
-  void CheckObject(const std::string& object, const std::string& which, int line, Severity severity,
-                   const Reach& reach, bool playable, bool ends) {
+  // `holds`: the mark of the files whose line 12 holds `object`.
+  void CheckObject(const std::string& object, GoalMark holds, const std::string& which, int line,
+                   Severity severity, const Reach& reach, bool playable, bool ends) {
     const std::string what = "the " + which + " object " + Q(object);
     if (object.empty()) {
       Add(config_entry_, line, Severity::kNote,
@@ -701,7 +718,7 @@ class Checker {
     std::vector<std::string> holders;
     bool reachable = false;
     for (const PositionFile& file : world_.positions) {
-      if (!Contains(UpperCase(file.Line(12)), object)) continue;
+      if (!(goal_marks_[IndexOf(file)] & holds)) continue;
       holders.push_back(DisplayName(file.entry));
       reachable |= reach.positions[IndexOf(file)];
     }
@@ -723,6 +740,7 @@ class Checker {
   std::string config_entry_ = std::string(kConfigName);
   ConfigLines layout_;
   std::vector<Finding> findings_;
+  std::vector<std::uint8_t> goal_marks_;  // GoalMarks, by index
 };
 
 }  // namespace

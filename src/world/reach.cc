@@ -160,6 +160,7 @@ class Search {
     while (!queue_.empty()) {
       const Place place = queue_.front();
       queue_.pop_front();
+      expanding_ = spots_[SpotOf(place)].file;
       Expand(place);
     }
     return std::move(reach_);
@@ -223,7 +224,16 @@ class Search {
         return;
       }
     }
-    queue_.push_back(PlaceOf(id, hand));
+    // Where play reaches does not depend on the order places are taken in.
+    // A place of the file being expanded (another item carried, the name
+    // padded as a LOOK target pads it) is taken next, while the file and
+    // what the search learnt of it are still in the processor's caches,
+    // rather than a whole wave of places later.
+    if (spot.file != kNoFile && spot.file == expanding_) {
+      queue_.push_front(PlaceOf(id, hand));
+    } else {
+      queue_.push_back(PlaceOf(id, hand));
+    }
   }
 
   void MoveTo(const std::optional<std::string>& position, std::string_view held) {
@@ -417,6 +427,7 @@ class Search {
   GameState ready_;
   std::uint32_t prepared_ = UINT32_MAX;
   std::deque<Place> queue_;
+  std::uint32_t expanding_ = kNoFile;  // the file of the place being expanded
   Reach reach_;
 };
 
