@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -121,10 +122,15 @@ class Checker {
         CheckItemNames(file);
       }
       RememberWays(file, links, reach);
+      CheckName(file);
     }
     // The game (and its index of the folder) is not asked again.
     probe_.reset();
-    CheckNames();
+    // The findings about names come after all the others, as they were made
+    // in a pass of their own.
+    findings_.reserve(findings_.size() + name_findings_.size());
+    std::move(name_findings_.begin(), name_findings_.end(), std::back_inserter(findings_));
+    std::vector<Finding>().swap(name_findings_);
     CheckReach(reach);
     CheckGoal(reach);
     return Sorted();
@@ -207,9 +213,14 @@ class Checker {
   }
 
   void Add(std::string file, int line, Severity severity, std::string text) {
+    AddTo(findings_, std::move(file), line, severity, std::move(text));
+  }
+
+  static void AddTo(std::vector<Finding>& findings, std::string file, int line, Severity severity,
+                    std::string text) {
     // Texts are built by appending: a world can hold a finding a position.
     text.shrink_to_fit();
-    findings_.push_back({std::move(file), line, severity, std::move(text)});
+    findings.push_back({std::move(file), line, severity, std::move(text)});
   }
 
   // ---- format --------------------------------------------------------------
@@ -520,28 +531,26 @@ class Checker {
 
   // ---- names ---------------------------------------------------------------
 
-  void CheckNames() {
-    const PositionFile* previous = nullptr;
-    std::string previous_key;
-    for (const PositionFile& file : world_.positions) {
-      std::string key = file.Key();
-      if (previous && previous_key == key) {
-        Add(file.entry, 1, Severity::kError,
-            "this file and " + DisplayName(previous->entry) +
+  // Each file's name, checked while its other checks have it at hand: the
+  // file before it in key order is the one it may share its key with.
+  void CheckName(const PositionFile& file) {
+    std::string key = file.Key();
+    if (previous_name_ && previous_key_ == key) {
+      AddTo(name_findings_, file.entry, 1, Severity::kError,
+            "this file and " + DisplayName(previous_name_->entry) +
                 " are one position to the game, which matches names without regard to letter "
                 "case and by their first 8 characters: one of the two is never loaded");
-      } else {
-        previous = &file;
-        previous_key = std::move(key);
-      }
-      const std::string name = file.Name();
-      if (CharacterCount(RightTrimmed(name)) > kSignificant) {
-        Add(file.entry, 1, Severity::kWarning,
+    } else {
+      previous_name_ = &file;
+      previous_key_ = std::move(key);
+    }
+    const std::string name = file.Name();
+    if (CharacterCount(RightTrimmed(name)) > kSignificant) {
+      AddTo(name_findings_, file.entry, 1, Severity::kWarning,
             "the name " + Q(name) +
                 " has more than 8 significant characters: links reach this "
                 "file by its first 8, " +
                 Q(RightTrimmed(FirstCharacters(name, kSignificant))));
-      }
     }
   }
 
@@ -741,6 +750,9 @@ class Checker {
   ConfigLines layout_;
   std::vector<Finding> findings_;
   std::vector<std::uint8_t> goal_marks_;  // GoalMarks, by index
+  std::vector<Finding> name_findings_;    // until the other checks of every file are made
+  const PositionFile* previous_name_ = nullptr;
+  std::string previous_key_;
 };
 
 }  // namespace
