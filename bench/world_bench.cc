@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -162,6 +163,69 @@ BENCHMARK(BM_CheckUnreachable)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckUnreachable)
     ->Arg(100000)
+    ->Iterations(1)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
+
+// Seconds a position of `checks` checks of `disk`, each into memory given
+// back to the system first (not timed), as CheckAfresh.
+double SecondsAPosition(ListedFolder& disk, int checks, std::int64_t positions) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration spent{};
+  for (int i = 0; i < checks; ++i) {
+    ::malloc_trim(0);
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
+    spent += Clock::now() - start;
+  }
+  return std::chrono::duration<double>(spent).count() / static_cast<double>(checks * positions);
+}
+
+// A position of the large world against one of the small, both checked in
+// each iteration: half of the small world's checks before the large world's
+// and half after, so that both see the same state of a shared machine, and
+// about 100,000 positions on each side. `large_over_small` is the ratio of
+// their times a position: the growth the flat-per-position benchmarks above
+// show, without a loaded moment falling on one size alone.
+void Growth(benchmark::State& state, ListedFolder& small, std::int64_t small_positions,
+            ListedFolder& large, std::int64_t large_positions) {
+  constexpr std::int64_t kPositions = 100000;
+  const int small_halves =
+      static_cast<int>(std::max<std::int64_t>(1, kPositions / small_positions / 2));
+  const int large_checks =
+      static_cast<int>(std::max<std::int64_t>(1, kPositions / large_positions));
+  double small_seconds = 0;
+  double large_seconds = 0;
+  for (auto _ : state) {
+    small_seconds += SecondsAPosition(small, small_halves, small_positions);
+    large_seconds += SecondsAPosition(large, large_checks, large_positions);
+    small_seconds += SecondsAPosition(small, small_halves, small_positions);
+  }
+  state.counters["large_over_small"] = large_seconds / (small_seconds / 2);
+}
+
+void BM_CheckAGridGrowth(benchmark::State& state) {
+  const int small_side = static_cast<int>(state.range(0));
+  const int large_side = static_cast<int>(state.range(1));
+  ListedFolder small = Grid(small_side);
+  ListedFolder large = Grid(large_side);
+  Growth(state, small, small_side * small_side, large, large_side * large_side);
+}
+BENCHMARK(BM_CheckAGridGrowth)
+    ->Args({32, 100})
+    ->Args({32, 316})
+    ->Iterations(1)
+    ->Apply(Spread)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CheckUnreachableGrowth(benchmark::State& state) {
+  ListedFolder small = Unreachable(static_cast<int>(state.range(0)));
+  ListedFolder large = Unreachable(static_cast<int>(state.range(1)));
+  Growth(state, small, state.range(0), large, state.range(1));
+}
+BENCHMARK(BM_CheckUnreachableGrowth)
+    ->Args({1000, 10000})
+    ->Args({1000, 100000})
     ->Iterations(1)
     ->Apply(Spread)
     ->Unit(benchmark::kMillisecond);
