@@ -145,6 +145,9 @@ class Search {
       }
     }
     takes_.assign(world_.positions.size() * carriable_.size(), kUnknown);
+    assert(carriable_.size() <= 3);  // a bit each above kHoldsFact
+    facts_.reserve(world_.positions.size());
+    for (const PositionFile& file : world_.positions) facts_.push_back(FactsOf(file));
     reach_.positions.assign(world_.positions.size(), false);
   }
 
@@ -177,11 +180,11 @@ class Search {
       spot.loads = true;
       if (const PositionFile* file = world_.Find(*entry)) {
         spot.file = IndexOf(*file);
-        const std::string_view line1 = file->Line(1);
-        spot.finish = Contains(line1, markers::kFinish);
-        spot.keyword = Contains(line1, "&");
-        spot.bare = file->Line(12).empty();
-        spot.other_item = HasOtherItem(*file);
+        const std::uint8_t facts = facts_[spot.file];
+        spot.finish = (facts & kFinishFact) != 0;
+        spot.keyword = (facts & kKeywordFact) != 0;
+        spot.bare = (facts & kBareFact) != 0;
+        spot.other_item = (facts & kOtherItemFact) != 0;
       }
     }
     return id;
@@ -302,21 +305,39 @@ class Search {
     if (held != kOtherItem && spots_[id].other_item) Visit(id, kOtherItem);
   }
 
-  bool HasOtherItem(const PositionFile& file) const {
+  // What the search asks of a file's lines, a bit each.
+  enum FileFact : std::uint8_t {
+    kFinishFact = 1,     // line 1 holds the FINISH marker
+    kKeywordFact = 2,    // line 1 holds a "&"
+    kBareFact = 4,       // line 12 is empty
+    kOtherItemFact = 8,  // line 12 holds an item that is not carriable_
+    kHoldsFact = 16,     // shifted by the number of a carriable item that line 12 holds
+  };
+
+  std::uint8_t FactsOf(const PositionFile& file) const {
+    const std::string_view line1 = file.Line(1);
+    std::uint8_t facts = 0;
+    if (Contains(line1, markers::kFinish)) facts |= kFinishFact;
+    if (Contains(line1, "&")) facts |= kKeywordFact;
+    if (file.Line(12).empty()) facts |= kBareFact;
     const Text items = UpperCase(file.Line(12));
-    std::size_t start = 0;
     const std::string_view text = items;
+    std::size_t start = 0;
     while (start < text.size()) {
       std::size_t end = text.find(' ', start);
       if (end == std::string_view::npos) end = text.size();
       const std::string_view word = text.substr(start, end - start);
       if (!word.empty() &&
           std::find(carriable_.begin(), carriable_.end(), word) == carriable_.end()) {
-        return true;
+        facts |= kOtherItemFact;
+        break;
       }
       start = end + 1;
     }
-    return false;
+    for (std::size_t item = 0; item < carriable_.size(); ++item) {
+      if (Contains(text, carriable_[item])) facts |= static_cast<std::uint8_t>(kHoldsFact << item);
+    }
+    return facts;
   }
 
   // Sets up the game as the turn loop leaves it before the prompt at `id`,
@@ -387,7 +408,7 @@ class Search {
     bool held = false;
     // TAKE finds only what line 12 of the file holds, so elsewhere it need
     // not be played.
-    const bool there = Contains(UpperCase(world_.positions[file].Line(12)), carriable_[item]);
+    const bool there = (facts_[file] & (kHoldsFact << item)) != 0;
     if ((there || !options_.reuse) && Prepare(id)) {
       Game& g = probe_.game();
       ProbeConsole& console = probe_.console();
@@ -423,6 +444,9 @@ class Search {
   std::deque<Spot> spots_;
   std::deque<std::uint32_t> ways_;  // Way()s
   std::vector<std::int8_t> takes_;  // by file and carriable item: 1 taken, 0 not
+  // FileFacts by file, learnt in one pass over the world in its order rather
+  // than file by file as play comes to them, each time a miss of the caches.
+  std::vector<std::uint8_t> facts_;
   // The game prepared at spot `prepared_`, to start each command there from.
   GameState ready_;
   std::uint32_t prepared_ = UINT32_MAX;
