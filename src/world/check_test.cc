@@ -316,6 +316,21 @@ const std::vector<Case>& Cases() {
          "Up exit \"Atticroomy\" has more than 8 significant characters; "
          "the game matches only \"Atticroo\""}}},
 
+      // Findings of one file and line come in the order the checks make
+      // them: the file's own lines, then its name, then reachability.
+      {"OneLineInTheOrderOfTheChecks",
+       [](Files& f) {
+         f["VaultroomA.wpd"] = RoomText("VaultroomA *Nowhere READ");
+         f["VaultroomB.wpd"] = RoomText("VaultroomB *Nowhere READ");
+       },
+       {{"VaultroomA.wpd", 1, E, "names no file, so READ leads nowhere"},
+        {"VaultroomB.wpd", 1, E, "names no file, so READ leads nowhere"},
+        {"VaultroomA.wpd", 1, W, "has more than 8 significant characters"},
+        {"VaultroomB.wpd", 1, E, "this file and VaultroomA.wpd are one position"},
+        {"VaultroomB.wpd", 1, W, "has more than 8 significant characters"},
+        {"VaultroomA.wpd", 1, W, "no way of play leads here"},
+        {"VaultroomB.wpd", 1, W, "no way of play leads here"}}},
+
       // Reachability.
       {"Unreachable",
        [](Files& f) { f["Start.wpd"] = RoomText("Start", {"Hall"}); },
