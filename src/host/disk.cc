@@ -1,15 +1,34 @@
 #include "host/disk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vellumark {
 
+namespace {
+
+// Whether any byte of `word` is zero.
+bool HasZeroByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  return ((word - kOnes) & ~word & kHighBits) != 0;
+}
+
+}  // namespace
+
 bool IsPlainEntryName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
-  // One pass over the name (find_first_of would search it once per byte sought).
-  for (const char c : name) {
-    if (c == '/' || c == '\0') return false;
+  // Eight bytes at a time: every file a turn opens is asked about.
+  constexpr std::uint64_t kSlashes = 0x2f2f2f2f2f2f2f2full;
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    if (HasZeroByte(word) || HasZeroByte(word ^ kSlashes)) return false;
+  }
+  for (; at < name.size(); ++at) {
+    if (name[at] == '/' || name[at] == '\0') return false;
   }
   return true;
 }

@@ -55,6 +55,25 @@ TEST(IsPlainEntryName, RefusesNamesThatCouldLeaveTheFolder) {
   }
 }
 
+// Wherever in a name of any length a slash or a NUL stands, it is refused.
+TEST(IsPlainEntryName, RefusesASlashOrANulAtEveryPlace) {
+  for (std::size_t size = 1; size <= 24; ++size) {
+    const std::string plain(size, 'a');
+    EXPECT_TRUE(IsPlainEntryName(plain)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char bad : {'/', '\0'}) {
+        std::string name = plain;
+        name[at] = bad;
+        EXPECT_FALSE(IsPlainEntryName(name)) << size << " " << at << " " << int{bad};
+      }
+    }
+  }
+  // Bytes that differ from those only in their high bit are ordinary.
+  EXPECT_TRUE(IsPlainEntryName(std::string(16, '\xaf') + std::string(16, '\x80')));
+  EXPECT_TRUE(IsPlainEntryName(std::string(255, 'a')));
+  EXPECT_FALSE(IsPlainEntryName(std::string(256, 'a')));
+}
+
 struct StoreTest : ::testing::Test {
   MemoryDiskDouble disk;
   PositionStore store{disk};

@@ -142,24 +142,6 @@ std::size_t TextReader::ReadLineBytes(char* out, std::size_t capacity) {
   return cut ? WithoutCutCharacter(std::string_view(out, kept)) : kept;
 }
 
-std::string_view TextReader::ReadLineView(char* out, std::size_t capacity) {
-  if (Peek() >= 0) {
-    const char* const begin = buffer_ + next_;
-    const char* const end = buffer_ + size_;
-    const char* const stop = FindStop(begin, end);
-    const auto run = static_cast<std::size_t>(stop - begin);
-    // The line end and the byte after it are both here, so taking them
-    // needs no further read.
-    if (end - stop >= 2 && *stop != kCtrlZ && run <= capacity && run + 2 <= kMaxTakenPerRead) {
-      taken_ = 0;
-      Take(run + 1);
-      if (*stop == kCR && stop[1] == kLF) Take(1);
-      return {begin, run};
-    }
-  }
-  return {out, ReadLineBytes(out, capacity)};
-}
-
 // The first byte of [begin, end) that ends a line or the text: CR, Ctrl-Z,
 // and LF where LF ends lines. Each is a control below blank, which lines
 // rarely hold otherwise: words without any are passed over eight bytes at a

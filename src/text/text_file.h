@@ -72,8 +72,25 @@ class TextReader {
   // the cut would split; the rest of the line is skipped. The bytes kept.
   std::size_t ReadLineBytes(char* out, std::size_t capacity);
   // The same line, but one that lies whole in the buffer, its line end too,
-  // is viewed there without a copy. Valid until the next read.
-  std::string_view ReadLineView(char* out, std::size_t capacity);
+  // is viewed there without a copy. Valid until the next read. Inline: a
+  // room's twelve lines take this way each turn.
+  std::string_view ReadLineView(char* out, std::size_t capacity) {
+    if (Peek() >= 0) {
+      const char* const begin = buffer_ + next_;
+      const char* const end = buffer_ + size_;
+      const char* const stop = FindStop(begin, end);
+      const auto run = static_cast<std::size_t>(stop - begin);
+      // The line end and the byte after it are both here, so taking them
+      // needs no further read, and the line stays within the bound.
+      if (end - stop >= 2 && *stop != kEndOfText && run <= capacity &&
+          run + 2 <= kMaxTakenPerRead) {
+        taken_ = run + (*stop == '\r' && stop[1] == '\n' ? 2 : 1);
+        next_ += taken_;
+        return {begin, run};
+      }
+    }
+    return {out, ReadLineBytes(out, capacity)};
+  }
   // Hands the runs of the next line's first `capacity` bytes to `keep`;
   // whether the line held more.
   template <typename Keep>
