@@ -43,6 +43,8 @@ constexpr std::size_t kStopCheckedAfter = 64 * 1024;
 // Only the permission bits carry over to a rewritten file: never setuid,
 // setgid or sticky, which would grant the rewriting user's rights.
 constexpr mode_t kPermissionBits = 0777;
+// The bytes of directory records one read of a listing takes.
+constexpr std::size_t kListingBytes = 64 * 1024;
 
 std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -143,24 +145,31 @@ class RealDisk : public Disk {
     if (dir_ < 0) return;
     const int fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
-    if (dir == nullptr) {
-      ::close(fd);
-      return;
-    }
+    // The kernel's records are taken as they come, many at a read, without
+    // the stream of a DIR on top (which costs system calls of its own).
+    const std::unique_ptr<char[]> records(new char[kListingBytes]);
     // The game's first listing also clears away the temporary files of runs
     // that were killed mid-write, so they do not pile up in the world folder.
     const bool clear_temporaries = std::exchange(temporaries_uncleared_, false);
     if (TypesWatched()) unsure_.clear();
     std::size_t listed = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (clear_temporaries && name.starts_with(kTempPrefix) && RemoveIfStale(name)) continue;
-      sink.Take(name);
-      ++listed;
-      if (TypesWatched() && entry->d_type != DT_REG) unsure_.emplace(name);
+    for (;;) {
+      const ssize_t got = ::getdents64(fd, records.get(), kListingBytes);
+      if (got < 0 && errno == EINTR) continue;
+      // An error ends the listing where it stands, as the end does.
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(records.get() + at);
+        at += entry->d_reclen;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (clear_temporaries && name.starts_with(kTempPrefix) && RemoveIfStale(name)) continue;
+        sink.Take(name);
+        ++listed;
+        if (TypesWatched() && entry->d_type != DT_REG) unsure_.emplace(name);
+      }
     }
+    ::close(fd);
     listed_ = TypesWatched();
     last_listed_ = listed;
   }
