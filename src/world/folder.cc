@@ -1,6 +1,7 @@
 #include "world/folder.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "host/memory_disk.h"
 #include "host/run_end.h"
@@ -77,6 +78,7 @@ std::string_view FrozenDisk::Keep(std::string_view bytes) {
 }
 
 FrozenDisk::Kept FrozenDisk::Put(const std::string& name, std::string_view content) {
+  if (content.size() > UINT32_MAX) throw std::length_error("a file too big to keep");
   const std::string_view kept = Keep(content);
   const auto [id, added] = names_.Intern(name);
   for (const char c : name) {
@@ -84,11 +86,9 @@ FrozenDisk::Kept FrozenDisk::Put(const std::string& name, std::string_view conte
     name_bytes_[byte / 64] |= std::uint64_t{1} << (byte % 64);
   }
   if (added) {
-    texts_.push_back(kept);
-    positions_.push_back(kNoPosition);
+    entries_.push_back({kept.data(), static_cast<std::uint32_t>(kept.size()), kNoPosition});
   } else {
-    texts_[id] = kept;
-    positions_[id] = kNoPosition;
+    entries_[id] = {kept.data(), static_cast<std::uint32_t>(kept.size()), kNoPosition};
   }
   return {id, kept};
 }
@@ -128,28 +128,27 @@ void FrozenDisk::AtHand(std::uint32_t id) {
 
 std::optional<std::size_t> FrozenDisk::PositionOf(const std::string& name) const {
   const auto id = IdOf(name);
-  if (!id || positions_[*id] == kNoPosition) return std::nullopt;
-  return positions_[*id];
+  if (!id || entries_[*id].position == kNoPosition) return std::nullopt;
+  return entries_[*id].position;
 }
 
 void FrozenDisk::Reserve(std::size_t entries, std::size_t name_bytes) {
   names_.Reserve(entries, name_bytes);
-  texts_.reserve(entries);
-  positions_.reserve(entries);
+  entries_.reserve(entries);
 }
 
 std::unique_ptr<ByteSource> FrozenDisk::OpenRead(const std::string& name) {
   const auto id = IdOf(name);
   if (!id) return nullptr;
   AtHand(*id);
-  return std::make_unique<MemorySource>(texts_[*id]);
+  return std::make_unique<MemorySource>(entries_[*id].text());
 }
 
 std::optional<std::string_view> FrozenDisk::Text(const std::string& name) const {
   if (!BytesKnown(name)) return std::nullopt;
   const auto id = names_.Find(name);
   if (!id) return std::nullopt;
-  return texts_[*id];
+  return entries_[*id].text();
 }
 
 namespace {

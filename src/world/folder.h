@@ -77,7 +77,7 @@ class FrozenDisk : public Disk {
   // Marks the name of number `id` as the position file of index `index` of
   // its world.
   void SetPosition(std::uint32_t id, std::size_t index) {
-    positions_[id] = static_cast<std::uint32_t>(index);
+    entries_[id].position = static_cast<std::uint32_t>(index);
   }
   // That index; nullopt for a file that is not a position file.
   std::optional<std::size_t> PositionOf(const std::string& name) const;
@@ -102,11 +102,16 @@ class FrozenDisk : public Disk {
   // pads with blanks, where no file's name holds one, is missed at once.
   bool BytesKnown(std::string_view name) const;
 
-  // By the number of the name: a position is looked up right after the game
-  // opened it.
   TextIds names_;
-  std::vector<std::string_view> texts_;
-  std::vector<std::uint32_t> positions_;
+  // By the number of the name, its copy and its position's index side by
+  // side: a position is looked up right after the game opened its file.
+  struct Entry {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t position = kNoPosition;
+    std::string_view text() const { return std::string_view(data, size); }
+  };
+  std::vector<Entry> entries_;
   // The numbers of the names the game opened last, the latest first.
   std::array<std::uint32_t, 4> opened_{kNone, kNone, kNone, kNone};
   std::array<std::uint64_t, 4> name_bytes_{};  // a bit for each byte value in a name
