@@ -115,6 +115,7 @@ class Checker {
         world_.frozen->AtHand(world_.name_ids[IndexOf(file)]);
       }
       MarkGoal(file);
+      ExpectExits(file);
       const std::vector<Link> links = LinksOf(file, *probe_);
       if (CheckFormat(file)) {
         CheckLinks(file, links);
@@ -353,6 +354,21 @@ class Checker {
 
   std::uint32_t IndexOf(const PositionFile& file) const {
     return static_cast<std::uint32_t>(&file - world_.positions.data());
+  }
+
+  // The exits mostly lead to other files of the world, each asked for in
+  // the frozen copy's table of names: their places in it are fetched at
+  // once, rather than each waiting for the one before.
+  void ExpectExits(const PositionFile& file) const {
+    for (int i = 0; i < 6; ++i) {
+      const std::string_view exit = file.Line(6 + i);
+      if (exit.empty()) continue;
+      char name[32];
+      if (exit.size() + 4 > sizeof name) continue;
+      std::copy(exit.begin(), exit.end(), name);
+      std::copy_n(".wpd", 4, name + exit.size());
+      world_.frozen->Expect(std::string_view(name, exit.size() + 4));
+    }
   }
 
   // Which position leads to which unreached one, by index: all the

@@ -85,6 +85,10 @@ class FrozenDisk : public Disk {
   // the file it checks, whose links (LOOK and BACK of a short line 1) mostly
   // lead back to it.
   void AtHand(std::uint32_t id);
+  // The game will soon open the file `name`.
+  void Expect(std::string_view name) const {
+    if (BytesKnown(name)) names_.Prefetch(name);
+  }
   bool Replace(const std::string&, std::string_view) override { return true; }
   bool Append(const std::string&, std::string_view) override { return true; }
 

@@ -63,6 +63,11 @@ std::pair<std::uint32_t, bool> TextIds::Intern(std::string_view text) {
   return {id, true};
 }
 
+void TextIds::Prefetch(std::string_view text) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[Hash(text) & (slots_.size() - 1)]);
+}
+
 std::optional<std::uint32_t> TextIds::Find(std::string_view text) const {
   if (slots_.empty()) return std::nullopt;
   const std::uint32_t at = slots_[SlotOf(text, Hash(text))].at;

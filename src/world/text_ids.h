@@ -17,6 +17,10 @@ class TextIds {
   // The number of `text`, and whether it is new.
   std::pair<std::uint32_t, bool> Intern(std::string_view text);
   std::optional<std::uint32_t> Find(std::string_view text) const;
+  // `text` will be asked for soon: its slot is fetched into the processor's
+  // caches meanwhile, so that several texts' slots come from memory at once
+  // rather than one after another.
+  void Prefetch(std::string_view text) const;
   // Valid until the next new text.
   std::string_view Text(std::uint32_t id) const { return TextAt(starts_[id]); }
   std::size_t size() const { return starts_.size(); }
