@@ -9,6 +9,7 @@
 #include <string>
 
 #include "posix/regular_open.h"
+#include "posix/unique_fd.h"
 
 namespace vellumark {
 namespace {
@@ -19,20 +20,6 @@ constexpr const char* kFileName = "history";
 // Enough for the kept lines at their longest; a longer file is read from
 // its end.
 constexpr off_t kMaxRead = 1 << 20;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Makes each missing folder of `folder` (mode 0700: a history is private),
 // then opens the last one, which must not be a link.
@@ -51,11 +38,11 @@ enum class ReadResult { kRead, kMissing, kLeaveAlone };
 
 // The history file's text, or why there is none.
 ReadResult ReadHistory(int folder, std::string& text) {
-  Fd path(openat(folder, kFileName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd path(openat(folder, kFileName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (path.get() < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kLeaveAlone;
   struct stat named {};
   if (fstat(path.get(), &named) != 0 || !S_ISREG(named.st_mode)) return ReadResult::kLeaveAlone;
-  Fd in(OpenThroughHandle(path.get(), named, [folder](int flags) {
+  UniqueFd in(OpenThroughHandle(path.get(), named, [folder](int flags) {
     return openat(folder, kFileName, flags | O_NOFOLLOW);
   }));
   if (in.get() < 0) return ReadResult::kLeaveAlone;
@@ -111,7 +98,7 @@ std::optional<fs::path> HistoryFolder(const char* xdg_state_home, const char* ho
 }
 
 std::vector<std::string> HistoryFile::Load() {
-  Fd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   std::string text;
   if (folder.get() < 0 || ReadHistory(folder.get(), text) != ReadResult::kRead) return {};
   const std::deque<std::string> lines = SplitLines(text);
@@ -120,7 +107,7 @@ std::vector<std::string> HistoryFile::Load() {
 
 void HistoryFile::Add(std::string_view line) {
   if (line.empty() || line.find_first_of("\r\n") != std::string_view::npos) return;
-  Fd folder(OpenFolder(folder_));
+  UniqueFd folder(OpenFolder(folder_));
   if (folder.get() < 0) return;
   // Read again at this moment: another game may have kept lines since.
   std::string text;

@@ -22,6 +22,7 @@
 #include "posix/folder_watch.h"
 #include "posix/regular_open.h"
 #include "posix/signals.h"
+#include "posix/unique_fd.h"
 #include "text/fnv_hash.h"
 
 namespace vellumark {
@@ -143,8 +144,8 @@ class RealDisk : public Disk {
 
   void ListInto(EntrySink& sink) override {
     if (dir_ < 0) return;
-    const int fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    const UniqueFd folder(::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return;
     // The kernel's records are taken as they come, many at a read, without
     // the stream of a DIR on top (which costs system calls of its own).
     const std::unique_ptr<char[]> records(new char[kListingBytes]);
@@ -154,7 +155,7 @@ class RealDisk : public Disk {
     if (TypesWatched()) unsure_.clear();
     std::size_t listed = 0;
     for (;;) {
-      const ssize_t got = ::getdents64(fd, records.get(), kListingBytes);
+      const ssize_t got = ::getdents64(folder.get(), records.get(), kListingBytes);
       if (got < 0 && errno == EINTR) continue;
       // An error ends the listing where it stands, as the end does.
       if (got <= 0) break;
@@ -169,7 +170,6 @@ class RealDisk : public Disk {
         if (TypesWatched() && entry->d_type != DT_REG) unsure_.emplace(name);
       }
     }
-    ::close(fd);
     listed_ = TypesWatched();
     last_listed_ = listed;
   }

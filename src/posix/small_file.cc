@@ -8,29 +8,13 @@
 #include <cstring>
 
 #include "posix/regular_open.h"
+#include "posix/unique_fd.h"
 
 namespace vellumark {
-namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t max_bytes,
                                          std::string& error) {
-  const Descriptor named(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  const UniqueFd named(::open(path.c_str(), O_PATH | O_CLOEXEC));
   struct stat st;
   if (named.get() < 0 || ::fstat(named.get(), &st) != 0) {
     error = std::strerror(errno);
@@ -45,7 +29,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
     return std::nullopt;
   }
   errno = 0;
-  const Descriptor file(OpenThroughHandle(
+  const UniqueFd file(OpenThroughHandle(
       named.get(), st, [&path](int flags) { return ::open(path.c_str(), flags); }));
   if (file.get() < 0) {
     // A failed open says why; a file that changed under the name does not.
