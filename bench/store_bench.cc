@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "growth.h"
 #include "heap_count.h"
 #include "host/clock.h"
 #include "host/disk.h"
@@ -251,45 +252,19 @@ void BM_FolderListing(benchmark::State& state) {
       static_cast<double>(peak) / static_cast<double>(state.range(0));
 }
 
-// Seconds an entry of one first listing of `world`'s folder, over `listings`
-// of them, each from memory given back to the system.
-double SecondsAnEntry(const World& world, long entries, int listings) {
-  using Clock = std::chrono::steady_clock;
-  auto disk = MakeRealDisk(world.path().string());
-  Clock::duration spent{};
-  for (int i = 0; i < listings; ++i) {
-    ::malloc_trim(0);
-    const auto start = Clock::now();
-    {
+// An entry of the large folder's first listing against one of the small's
+// (see MeasureGrowth): the growth BM_FolderListing shows, without a loaded
+// moment falling on one size.
+void BM_FolderListingGrowth(benchmark::State& state) {
+  const auto list = [](long entries) {
+    std::shared_ptr<Disk> disk = MakeRealDisk(WorldOf(entries).path().string());
+    return [disk] {
       PositionStore store(*disk);
       benchmark::DoNotOptimize(store.Resolve("q000000.wpd"));
-    }
-    spent += Clock::now() - start;
-  }
-  return std::chrono::duration<double>(spent).count() / static_cast<double>(listings * entries);
-}
-
-// An entry of the large folder's first listing against one of the small's,
-// both listed in each iteration: half of the small folder's listings before
-// the large one's and half after, about 100,000 entries on each side, so
-// that both see the same state of a shared machine. `large_over_small` is the
-// growth BM_FolderListing shows, without a loaded moment falling on one size.
-void BM_FolderListingGrowth(benchmark::State& state) {
-  constexpr long kEntries = 100000;
-  const long small = state.range(0);
-  const long large = state.range(1);
-  const World& small_world = WorldOf(small);
-  const World& large_world = WorldOf(large);
-  const int small_halves = static_cast<int>(std::max(1L, kEntries / small / 2));
-  const int large_listings = static_cast<int>(std::max(1L, kEntries / large));
-  double small_seconds = 0;
-  double large_seconds = 0;
-  for (auto _ : state) {
-    small_seconds += SecondsAnEntry(small_world, small, small_halves);
-    large_seconds += SecondsAnEntry(large_world, large, large_listings);
-    small_seconds += SecondsAnEntry(small_world, small, small_halves);
-  }
-  state.counters["large_over_small"] = large_seconds / (small_seconds / 2);
+    };
+  };
+  bench::MeasureGrowth(state, state.range(0), list(state.range(0)), state.range(1),
+                       list(state.range(1)));
 }
 
 // Without a watch another program's change costs one listing at the next

@@ -5,13 +5,13 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "growth.h"
 #include "heap_count.h"
 #include "host/disk.h"
 #include "host/memory_disk.h"
@@ -167,41 +167,13 @@ BENCHMARK(BM_CheckUnreachable)
     ->Apply(Spread)
     ->Unit(benchmark::kMillisecond);
 
-// Seconds a position of `checks` checks of `disk`, each into memory given
-// back to the system first (not timed), as CheckAfresh.
-double SecondsAPosition(ListedFolder& disk, int checks, std::int64_t positions) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration spent{};
-  for (int i = 0; i < checks; ++i) {
-    ::malloc_trim(0);
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk)));
-    spent += Clock::now() - start;
-  }
-  return std::chrono::duration<double>(spent).count() / static_cast<double>(checks * positions);
-}
-
-// A position of the large world against one of the small, both checked in
-// each iteration: half of the small world's checks before the large world's
-// and half after, so that both see the same state of a shared machine, and
-// about 100,000 positions on each side. `large_over_small` is the ratio of
-// their times a position: the growth the flat-per-position benchmarks above
-// show, without a loaded moment falling on one size alone.
+// The growth a position of `check` shows from the small world to the large.
 void Growth(benchmark::State& state, ListedFolder& small, std::int64_t small_positions,
             ListedFolder& large, std::int64_t large_positions) {
-  constexpr std::int64_t kPositions = 100000;
-  const int small_halves =
-      static_cast<int>(std::max<std::int64_t>(1, kPositions / small_positions / 2));
-  const int large_checks =
-      static_cast<int>(std::max<std::int64_t>(1, kPositions / large_positions));
-  double small_seconds = 0;
-  double large_seconds = 0;
-  for (auto _ : state) {
-    small_seconds += SecondsAPosition(small, small_halves, small_positions);
-    large_seconds += SecondsAPosition(large, large_checks, large_positions);
-    small_seconds += SecondsAPosition(small, small_halves, small_positions);
-  }
-  state.counters["large_over_small"] = large_seconds / (small_seconds / 2);
+  const auto check = [](ListedFolder& disk) {
+    return [&disk] { benchmark::DoNotOptimize(CheckWorld(ReadWorld(disk))); };
+  };
+  bench::MeasureGrowth(state, small_positions, check(small), large_positions, check(large));
 }
 
 void BM_CheckAGridGrowth(benchmark::State& state) {
