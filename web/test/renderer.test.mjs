@@ -41,8 +41,10 @@ function hideRendererName() {
   }
 }
 
-// How the screen is drawn now, and the text of its rows of elements.
-const drawing = (page) => page.evaluate(() => {
+// How the screen is drawn now, and the text of its rows of elements, once
+// the widget has drawn what the game wrote (at an animation frame).
+const drawing = (page) => page.evaluate(async () => {
+  for (let i = 0; i < 2; ++i) await new Promise(requestAnimationFrame);
   const webgl = [...document.querySelectorAll('#screen canvas')].some((c) => c.getContext('webgl2'));
   const rows = [...document.querySelectorAll('.xterm-rows > div')].map((r) => r.textContent.trimEnd());
   return { webgl, rows, chosen: window.vellumark.renderer() };
