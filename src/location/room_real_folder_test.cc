@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/disk.h"
 #include "host/run_end.h"
@@ -12,6 +11,7 @@
 #include "support/file_size_limit.h"
 #include "support/harness.h"
 #include "support/real_folder.h"
+#include "support/temp_dir.h"
 
 namespace vellumark {
 namespace {
@@ -24,13 +24,6 @@ using testing::TempDir;
 
 void SetRecord(Game& g, const std::vector<std::string>& lines) {
   for (LineNumber n : Lines(1, 12)) g.Line(n) = lines[n.index()];
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(MakeAddFile, AFailedWriteKeepsTheOldFileAndEndsWithCode4) {
@@ -93,7 +86,7 @@ TEST_F(NestedWorld, NamesCannotReachOutsideTheWorldFolder) {
     }
     EXPECT_EQ(h->console.Transcript(), "Error in Opening File " + file_name + "\n");
   }
-  EXPECT_EQ(Read(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
+  EXPECT_EQ(testing::ReadBytes(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
   EXPECT_TRUE(fs::is_empty(world));
 }
 
@@ -107,9 +100,9 @@ TEST_F(NestedWorld, ALinkToAFileOutsideIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(g.Line(1), "Here");
   g.FileName = "road.wpd";
   MakeAddFile(g);
-  EXPECT_EQ(Read(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
+  EXPECT_EQ(testing::ReadBytes(outer.path() / "x.wpd"), "Outside\r\nSecret.\r\n");
   EXPECT_FALSE(fs::is_symlink(world / "Road.wpd"));
-  EXPECT_EQ(Read(world / "Road.wpd").substr(0, 6), "Here\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Road.wpd").substr(0, 6), "Here\r\n");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/run_end.h"
 #include "posix/signals.h"
@@ -29,13 +28,6 @@ using testing::TempDir;
 
 void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string ReadAll(Disk& disk, const std::string& name) {
@@ -59,7 +51,7 @@ struct RealDiskTest : ::testing::Test {
 
 TEST_F(RealDiskTest, ReplaceCreatesAndReplacesWithoutLeavingTemporaryFiles) {
   ASSERT_TRUE(disk->Replace("Road.wpd", "one\r\n"));
-  EXPECT_EQ(Read(world / "Road.wpd"), "one\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Road.wpd"), "one\r\n");
   fs::permissions(world / "Road.wpd", fs::perms(0640));
   ASSERT_TRUE(disk->Replace("Road.wpd", "two\r\n"));
   EXPECT_EQ(ReadAll(*disk, "Road.wpd"), "two\r\n");
@@ -81,12 +73,12 @@ TEST_F(RealDiskTest, NeverReadsOrWritesThroughALinkLeavingTheFolder) {
   ASSERT_TRUE(disk->Replace("Abs.wpd", "new\r\n"));
   ASSERT_TRUE(disk->Append("Rel.wpd", "more\r\n"));
   ASSERT_TRUE(disk->Append("Alias.wpd", "more\r\n"));
-  EXPECT_EQ(Read(outer.path() / "secret.wpd"), "outside\r\n");
-  EXPECT_EQ(Read(world / "Inside.wpd"), "inside\r\n");
+  EXPECT_EQ(testing::ReadBytes(outer.path() / "secret.wpd"), "outside\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Inside.wpd"), "inside\r\n");
   EXPECT_FALSE(fs::is_symlink(world / "Abs.wpd"));
-  EXPECT_EQ(Read(world / "Abs.wpd"), "new\r\n");
-  EXPECT_EQ(Read(world / "Rel.wpd"), "more\r\n");
-  EXPECT_EQ(Read(world / "Alias.wpd"), "inside\r\nmore\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Abs.wpd"), "new\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Rel.wpd"), "more\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Alias.wpd"), "inside\r\nmore\r\n");
 }
 
 TEST_F(RealDiskTest, OpensOnlyRegularFiles) {
@@ -168,14 +160,14 @@ TEST_F(RealDiskTest, RefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(disk->Replace(name, "in\r\n")) << name;
     EXPECT_FALSE(disk->Append(name, "in\r\n")) << name;
   }
-  EXPECT_EQ(Read(outer.path() / "x.wpd"), "outside\r\n");
+  EXPECT_EQ(testing::ReadBytes(outer.path() / "x.wpd"), "outside\r\n");
   EXPECT_TRUE(Entries(world).empty());
 }
 
 TEST_F(RealDiskTest, AppendCreatesThenAppends) {
   ASSERT_TRUE(disk->Append("Vellog.wpd", "New Start\r\n"));
   ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
-  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\nrecord\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Vellog.wpd"), "New Start\r\nrecord\r\n");
 }
 
 TEST_F(RealDiskTest, AFailedWriteLeavesTheOldFileExactly) {
@@ -186,8 +178,8 @@ TEST_F(RealDiskTest, AFailedWriteLeavesTheOldFileExactly) {
     EXPECT_FALSE(disk->Replace("Road.wpd", std::string(100, 'n')));
     EXPECT_FALSE(disk->Append("Vellog.wpd", std::string(100, 'n')));
   }
-  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
-  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Road.wpd"), "old\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Vellog.wpd"), "New Start\r\n");
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
 }
 
@@ -263,7 +255,7 @@ TEST_F(RealDiskTest, ReplaceKeepsOnlyThePermissionBits) {
     struct stat st;
     ASSERT_EQ(stat((world / "Road.wpd").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.new_mode);
-    EXPECT_EQ(Read(world / "Road.wpd"), "new\r\n");
+    EXPECT_EQ(testing::ReadBytes(world / "Road.wpd"), "new\r\n");
   }
   // A new file gets what the umask lets through, however the temporary was made.
   const mode_t old_mask = umask(0);
@@ -282,8 +274,8 @@ TEST_F(RealDiskTest, AFileWithoutWriteBitsIsNeverRewritten) {
   fs::permissions(world / "Vellog.wpd", fs::perms(0440));
   EXPECT_FALSE(disk->Replace("Road.wpd", "new\r\n"));
   EXPECT_FALSE(disk->Append("Vellog.wpd", "record\r\n"));
-  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
-  EXPECT_EQ(Read(world / "Vellog.wpd"), "New Start\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Road.wpd"), "old\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Vellog.wpd"), "New Start\r\n");
   EXPECT_EQ(Entries(world), (std::vector<std::string>{"Road.wpd", "Vellog.wpd"}));
 }
 
@@ -296,10 +288,10 @@ TEST_F(RealDiskTest, CreateNeverReplacesAnEntry) {
   for (const char* name : {"File.wpd", "Link.wpd", "Pipe.wpd", "Dir.wpd"}) {
     EXPECT_EQ(disk->Create(name, "example\r\n"), Created::kExisted) << name;
   }
-  EXPECT_EQ(Read(world / "File.wpd"), "mine\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "File.wpd"), "mine\r\n");
   EXPECT_TRUE(fs::is_symlink(world / "Link.wpd"));
   EXPECT_EQ(disk->Create("New.wpd", "example\r\n"), Created::kNew);
-  EXPECT_EQ(Read(world / "New.wpd"), "example\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "New.wpd"), "example\r\n");
   EXPECT_EQ(Entries(world).size(), 5u);  // no temporary file left
 }
 
@@ -310,8 +302,8 @@ TEST_F(RealDiskTest, AppendToASharedLogMakesItAFileOfItsOwn) {
   Write(outer.path() / "outside.log", "outside\r\n");
   fs::create_hard_link(outer.path() / "outside.log", world / "Vellog.wpd");
   ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
-  EXPECT_EQ(Read(outer.path() / "outside.log"), "outside\r\n");
-  EXPECT_EQ(Read(world / "Vellog.wpd"), "outside\r\nrecord\r\n");
+  EXPECT_EQ(testing::ReadBytes(outer.path() / "outside.log"), "outside\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Vellog.wpd"), "outside\r\nrecord\r\n");
   EXPECT_EQ(fs::hard_link_count(world / "Vellog.wpd"), 1u);
 
   std::string big;
@@ -321,8 +313,8 @@ TEST_F(RealDiskTest, AppendToASharedLogMakesItAFileOfItsOwn) {
   fs::create_symlink("Big.txt", world / "Vellog.wpd");
   ASSERT_TRUE(disk->Append("Vellog.wpd", "record\r\n"));
   EXPECT_FALSE(fs::is_symlink(world / "Vellog.wpd"));
-  EXPECT_EQ(Read(world / "Big.txt"), big);
-  const std::string log = Read(world / "Vellog.wpd");
+  EXPECT_EQ(testing::ReadBytes(world / "Big.txt"), big);
+  const std::string log = testing::ReadBytes(world / "Vellog.wpd");
   EXPECT_LE(log.size(), 1024u * 1024u + 8u);
   EXPECT_GT(log.size(), 1000u * 1024u);
   EXPECT_EQ(log.rfind("line ", 0), 0u);
@@ -341,7 +333,7 @@ TEST_F(RealDiskTest, AReadOnlyDiskChangesNothing) {
   EXPECT_FALSE(disk->Append("Road.wpd", "new\r\n"));
   EXPECT_EQ(disk->Create("Lane.wpd", "new\r\n"), Created::kFailed);
   EXPECT_EQ(Entries(world), (std::vector<std::string>{".vm-tmp-killedrun01", "Road.wpd"}));
-  EXPECT_EQ(Read(world / "Road.wpd"), "old\r\n");
+  EXPECT_EQ(testing::ReadBytes(world / "Road.wpd"), "old\r\n");
 }
 
 // A stop signal cuts short a read going on far beyond any world file when

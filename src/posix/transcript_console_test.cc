@@ -155,13 +155,6 @@ TEST_F(TranscriptTest, StopSignalStopsTheReadEvenWithInputWaiting) {
   EXPECT_EQ(con().ReadLine(), "n");
 }
 
-std::string FileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Output that is not a terminal goes out at a read that has to wait for its
 // line (a player at a pipe sees every prompt), and gathers while the next
 // line is already at hand (a script).
@@ -176,18 +169,18 @@ TEST(TranscriptConsole, OutputWaitsOnlyWhileTheNextLineIsAtHand) {
     ASSERT_EQ(write(in[1], "a\nb\n", 4), 4);
     console.Write("1 ?: ");
     EXPECT_EQ(console.ReadLine(), "a");  // the pipe had to be read
-    EXPECT_EQ(FileText(out_file), "1 ?: ");
+    EXPECT_EQ(testing::ReadBytes(out_file), "1 ?: ");
     console.Write("2 ?: ");
     EXPECT_EQ(console.ReadLine(), "b");  // already at hand
-    EXPECT_EQ(FileText(out_file), "1 ?: ");
+    EXPECT_EQ(testing::ReadBytes(out_file), "1 ?: ");
     ASSERT_EQ(write(in[1], "c\n", 2), 2);
     console.Write("3 ?: ");
     EXPECT_EQ(console.ReadKey(), 'c');
-    EXPECT_EQ(FileText(out_file), "1 ?: a\n2 ?: b\n3 ?: ");
+    EXPECT_EQ(testing::ReadBytes(out_file), "1 ?: a\n2 ?: b\n3 ?: ");
     close(in[1]);
     console.Write("gone ?: ");
     EXPECT_THROW(console.ReadLine(), InputStopped);
-    EXPECT_EQ(FileText(out_file), "1 ?: a\n2 ?: b\n3 ?: gone ?: ");
+    EXPECT_EQ(testing::ReadBytes(out_file), "1 ?: a\n2 ?: b\n3 ?: gone ?: ");
   }
   close(in[0]);
   close(out);
@@ -215,7 +208,7 @@ TEST(TranscriptConsole, AFailureReportFollowsTheOutputBeforeIt) {
   }
   dup2(saved_stderr, STDERR_FILENO);
   close(saved_stderr);
-  EXPECT_EQ(FileText(both_file), "? take\n? n\nLAMP could not be saved anywhere\n");
+  EXPECT_EQ(testing::ReadBytes(both_file), "? take\n? n\nLAMP could not be saved anywhere\n");
   close(in);
   close(both);
 }

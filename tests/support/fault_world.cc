@@ -1,7 +1,6 @@
 #include "support/fault_world.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "support/child_process.h"
 #include "support/harness.h"
@@ -11,13 +10,6 @@ namespace vellumark::testing {
 void WriteCrLf(const std::filesystem::path& file, const std::vector<std::string>& lines) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const auto& line : lines) out << line << "\r\n";
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::vector<std::string> PositionLines(const std::string& line1, const std::string& north,

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"  // ReadBytes, which the tests of this world use
+
 namespace vellumark::testing {
 
 // Writes each line followed by CR LF.
 void WriteCrLf(const std::filesystem::path& file, const std::vector<std::string>& lines);
-std::string ReadBytes(const std::filesystem::path& file);
 
 // VelCFG.wpd (run 1, Start, no pause), Start.wpd (north to North, a LAMP)
 // and North.wpd (south to Start, nothing lying there).

@@ -1,7 +1,9 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace vellumark::testing {
 
@@ -29,6 +31,13 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace vellumark::testing

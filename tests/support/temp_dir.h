@@ -23,4 +23,7 @@ class TempDir {
 // The names in a folder (not below it), sorted.
 std::vector<std::string> Entries(const std::filesystem::path& folder);
 
+// The whole of a file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+
 }  // namespace vellumark::testing
